@@ -1,0 +1,92 @@
+#include "qx/headless.hpp"
+
+#include <algorithm>
+
+namespace qx::headless {
+
+HeadlessDisplay& install() {
+    auto display = std::make_unique<HeadlessDisplay>();
+    HeadlessDisplay& ref = *display;
+    Runtime::instance().setDisplay(std::move(display));
+    return ref;
+}
+
+void HeadlessDisplay::clearRecords() {
+    delayCalls_.clear();
+    mouseShapes_.clear();
+    messages_.clear();
+}
+
+void HeadlessDisplay::formOpened(Form form) {
+    // A new window is painted once it is shown.
+    if (std::find(pending_.begin(), pending_.end(), form) == pending_.end()) pending_.push_back(form);
+}
+
+void HeadlessDisplay::formClosing(Form form) {
+    pending_.erase(std::remove(pending_.begin(), pending_.end(), form), pending_.end());
+}
+
+void HeadlessDisplay::repaintNeeded(Form form) {
+    if (std::find(pending_.begin(), pending_.end(), form) == pending_.end()) pending_.push_back(form);
+}
+
+void HeadlessDisplay::paintPending() {
+    std::vector<Form> forms;
+    forms.swap(pending_);
+    for (Form& f : forms)
+        if (f.isOpen()) f.notePainted();
+}
+
+bool HeadlessDisplay::nextAction() {
+    paintPending();
+    if (!queued_.empty()) {
+        auto action = std::move(queued_.front());
+        queued_.pop_front();
+        action();
+        return true;
+    }
+    return next_ && next_();
+}
+
+void HeadlessDisplay::run() {
+    while (!Runtime::instance().openForms().empty()) {
+        if (!nextAction()) break;
+    }
+    paintPending();
+}
+
+void HeadlessDisplay::runModal(Form waitingOn, const std::function<bool()>& done) {
+    while (!done()) {
+        if (!nextAction())
+            throw ScriptStop{2, "the script ended while " + waitingOn.name() + " is still waiting"};
+    }
+    paintPending();
+}
+
+bool HeadlessDisplay::dismiss() {
+    // The box on top is the one the user sees; it is the only one that can be dismissed.
+    for (auto it = boxes_.rbegin(); it != boxes_.rend(); ++it) {
+        if (!*it) {
+            *it = true;
+            return true;
+        }
+    }
+    return false;
+}
+
+void HeadlessDisplay::messageBox(MessageKind kind, const String& title, const String& text) {
+    messages_.push_back({kind, title, text});
+    if (shown_) shown_(messages_.back());
+    if (!next_ && queued_.empty()) return;  // nobody to read it: dismissed at once
+    boxes_.push_back(false);
+    const std::size_t mine = boxes_.size() - 1;
+    struct Leave {
+        std::vector<bool>& boxes;
+        ~Leave() { boxes.pop_back(); }
+    } leave{boxes_};
+    while (!boxes_[mine]) {
+        if (!nextAction()) throw ScriptStop{2, "the script ended while a message box is open"};
+    }
+}
+
+}  // namespace qx::headless

@@ -1,0 +1,466 @@
+// Reading scripts, reading properties by path, and performing the actions.
+#include "qx/script.hpp"
+
+#include <charconv>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+
+#include "qx/input.hpp"
+#include "qx/runtime.hpp"
+
+namespace qx::script {
+
+using headless::ScriptStop;
+
+namespace {
+
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && isSpace(s.front())) s.remove_prefix(1);
+    while (!s.empty() && isSpace(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+// Reads a quoted string at the start of `s`; advances `s` past it.
+std::optional<std::string> readString(std::string_view& s) {
+    if (s.empty() || s.front() != '"') return std::nullopt;
+    std::string out;
+    std::size_t i = 1;
+    while (i < s.size()) {
+        const char c = s[i];
+        if (c == '"') {
+            s.remove_prefix(i + 1);
+            return out;
+        }
+        if (c != '\\') {
+            out += c;
+            ++i;
+            continue;
+        }
+        if (i + 1 >= s.size()) return std::nullopt;
+        const char e = s[i + 1];
+        i += 2;
+        switch (e) {
+            case '\\': out += '\\'; break;
+            case '"': out += '"'; break;
+            case 'n': out += '\n'; break;
+            case 't': out += '\t'; break;
+            case 'x': {
+                if (i + 2 > s.size()) return std::nullopt;
+                unsigned v = 0;
+                auto r = std::from_chars(s.data() + i, s.data() + i + 2, v, 16);
+                if (r.ec != std::errc() || r.ptr != s.data() + i + 2) return std::nullopt;
+                out += static_cast<char>(v);
+                i += 2;
+                break;
+            }
+            default: return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<long long> readInteger(std::string_view& s) {
+    s = trim(s);
+    long long v = 0;
+    auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (r.ec != std::errc()) return std::nullopt;
+    s.remove_prefix(static_cast<std::size_t>(r.ptr - s.data()));
+    return v;
+}
+
+bool eat(std::string_view& s, char c) {
+    s = trim(s);
+    if (s.empty() || s.front() != c) return false;
+    s.remove_prefix(1);
+    return true;
+}
+
+std::string formatValue(const Value& v) {
+    struct Visitor {
+        std::string operator()(std::monostate) const { return "blank"; }
+        std::string operator()(bool b) const { return b ? "True" : "False"; }
+        std::string operator()(LongInt n) const { return std::to_string(n); }
+        std::string operator()(const String& s) const { return quote(s); }
+    };
+    return std::visit(Visitor{}, v);
+}
+
+std::string formatPoint(Point p) { return "(" + std::to_string(p.x()) + ", " + std::to_string(p.y()) + ")"; }
+
+std::string formatColor(Color c) {
+    if (c == colors::DarkGray) return "DarkGray";
+    if (c == colors::LightGray) return "LightGray";
+    if (c == colors::Black) return "Black";
+    if (c == colors::White) return "White";
+    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
+}
+
+std::string formatItems(const UIObject& list) {
+    std::string out = "[";
+    for (LongInt i = 1; i <= list.listCount(); ++i) {
+        if (i > 1) out += ", ";
+        out += quote(list.listItem(i));
+    }
+    return out + "]";
+}
+
+// The field or button that holds the focus: a list object counts as its field.
+std::string focusName(const Form& form) {
+    UIObject f = form.focusObject();
+    if (!f) return "";
+    UIObject c = f.container();
+    if (f.objectClass() == ObjectClass::List && c && c.canFocus()) return c.name();
+    return f.name();
+}
+
+bool endsWith(std::string_view s, std::string_view suffix) {
+    return s.size() > suffix.size() && s.substr(s.size() - suffix.size()) == suffix &&
+           s[s.size() - suffix.size() - 1] == '.';
+}
+
+bool shownOnScreen(UIObject o) {
+    for (; o; o = o.container())
+        if (!o.visible()) return false;
+    return true;
+}
+
+const char* verbName(Verb v) {
+    switch (v) {
+        case Verb::Click: return "click";
+        case Verb::DblClick: return "dblclick";
+        case Verb::Press: return "press";
+        case Verb::Release: return "release";
+        case Verb::Key: return "key";
+        case Verb::Close: return "close";
+        case Verb::Dismiss: return "dismiss";
+        case Verb::Show: return "show";
+        case Verb::Expect: return "expect";
+        case Verb::Snap: return "snap";
+    }
+    return "";
+}
+
+[[noreturn]] void bad(int number, const std::string& why) {
+    throw ScriptStop{2, "line " + std::to_string(number) + ": " + why};
+}
+
+// The first word of `s`, advancing past it.
+std::string_view word(std::string_view& s) {
+    s = trim(s);
+    std::size_t n = 0;
+    while (n < s.size() && !isSpace(s[n])) ++n;
+    std::string_view w = s.substr(0, n);
+    s.remove_prefix(n);
+    return w;
+}
+
+Line parseLine(std::string_view text, int number) {
+    Line line;
+    line.number = number;
+    std::string_view rest = text;
+    const std::string_view verb = word(rest);
+    static const std::pair<std::string_view, Verb> verbs[] = {
+        {"click", Verb::Click}, {"dblclick", Verb::DblClick}, {"press", Verb::Press},
+        {"release", Verb::Release}, {"key", Verb::Key},       {"close", Verb::Close},
+        {"dismiss", Verb::Dismiss}, {"show", Verb::Show},     {"expect", Verb::Expect},
+        {"snap", Verb::Snap}};
+    bool known = false;
+    for (auto& [name, v] : verbs)
+        if (verb == name) {
+            line.verb = v;
+            known = true;
+        }
+    if (!known) bad(number, "unknown action '" + std::string(verb) + "'");
+
+    switch (line.verb) {
+        case Verb::Click:
+        case Verb::DblClick:
+        case Verb::Press:
+        case Verb::Release: {
+            line.object = std::string(word(rest));
+            if (line.object.empty()) bad(number, std::string(verbName(line.verb)) + " needs an object");
+            const std::string_view item = word(rest);
+            if (!item.empty()) {
+                std::string_view digits = item;
+                auto n = readInteger(digits);
+                if (!n || !digits.empty() || *n < 1 || *n > 1'000'000'000)
+                    bad(number, "'" + std::string(item) + "' is not an item number");
+                line.item = static_cast<LongInt>(*n);
+            }
+            break;
+        }
+        case Verb::Key: {
+            line.key = std::string(word(rest));
+            if (!input::isKeyName(line.key)) bad(number, "unknown key '" + line.key + "'");
+            for (std::string_view m = word(rest); !m.empty(); m = word(rest)) {
+                if (m == "shift") line.modifiers.shift = true;
+                else if (m == "ctrl") line.modifiers.ctrl = true;
+                else if (m == "alt") line.modifiers.alt = true;
+                else bad(number, "unknown modifier '" + std::string(m) + "'");
+            }
+            break;
+        }
+        case Verb::Close:
+        case Verb::Dismiss: break;
+        case Verb::Show:
+        case Verb::Expect: {
+            line.object = std::string(word(rest));
+            if (line.object.empty()) bad(number, std::string(verbName(line.verb)) + " needs a path");
+            if (line.verb == Verb::Expect) {
+                auto v = canonicalValue(rest);
+                if (!v) bad(number, "'" + std::string(trim(rest)) + "' is not a value");
+                line.expected = *v;
+                rest = {};
+            }
+            break;
+        }
+        case Verb::Snap: {
+            line.file = std::string(word(rest));
+            if (line.file.empty()) bad(number, "snap needs a file name");
+            break;
+        }
+    }
+    if (!trim(rest).empty()) bad(number, "unexpected '" + std::string(trim(rest)) + "'");
+    return line;
+}
+
+}  // namespace
+
+std::string quote(std::string_view s) {
+    std::string out = "\"";
+    for (char c : s) {
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20) {
+                    static const char* hex = "0123456789abcdef";
+                    out += "\\x";
+                    out += hex[(c >> 4) & 0xf];
+                    out += hex[c & 0xf];
+                } else {
+                    out += c;
+                }
+        }
+    }
+    return out + "\"";
+}
+
+std::optional<std::string> canonicalValue(std::string_view text) {
+    std::string_view s = trim(text);
+    if (s.empty()) return std::nullopt;
+    std::string out;
+    if (s.front() == '"') {
+        auto str = readString(s);
+        if (!str) return std::nullopt;
+        out = quote(*str);
+    } else if (s.front() == '[') {
+        s.remove_prefix(1);
+        out = "[";
+        s = trim(s);
+        if (!eat(s, ']')) {
+            for (bool first = true;; first = false) {
+                s = trim(s);
+                auto str = readString(s);
+                if (!str) return std::nullopt;
+                if (!first) out += ", ";
+                out += quote(*str);
+                if (eat(s, ']')) break;
+                if (!eat(s, ',')) return std::nullopt;
+            }
+        }
+        out += "]";
+    } else if (s.front() == '(') {
+        s.remove_prefix(1);
+        std::vector<long long> numbers;
+        do {
+            auto n = readInteger(s);
+            if (!n) return std::nullopt;
+            numbers.push_back(*n);
+        } while (eat(s, ','));
+        if (!eat(s, ')') || numbers.size() < 2 || numbers.size() > 3) return std::nullopt;
+        out = "(";
+        for (std::size_t i = 0; i < numbers.size(); ++i) out += (i ? ", " : "") + std::to_string(numbers[i]);
+        out += ")";
+    } else {
+        static const std::string_view words[] = {"True",      "False",      "blank",    "SolidFrame",
+                                                 "NoFrame",   "MouseWait",  "MouseArrow", "DarkGray",
+                                                 "LightGray", "Black",      "White"};
+        std::string_view w = word(s);
+        for (auto known : words)
+            if (w == known) out = std::string(w);
+        if (out.empty()) {
+            std::string_view digits = w;
+            auto n = readInteger(digits);
+            if (!n || !digits.empty()) return std::nullopt;
+            out = std::to_string(*n);
+        }
+    }
+    if (!trim(s).empty()) return std::nullopt;
+    return out;
+}
+
+std::optional<std::string> readPath(Form form, std::string_view path) {
+    if (path == "title") return quote(form.title());
+    if (path == "focus") return quote(focusName(form));
+    if (path == "mouse")
+        return std::string(Runtime::instance().mouseShape() == MouseShape::MouseWait ? "MouseWait" : "MouseArrow");
+    if (path == "form") return quote(form.name());
+    if (path == "paints") return std::to_string(form.paintCount());
+
+    static const std::string_view properties[] = {"frame.style", "frame.color", "list.count",
+                                                  "list.selection", "list.value", "value",
+                                                  "visible", "focus", "class", "scroll",
+                                                  "fullSize", "items", "name"};
+    std::string_view property;
+    for (auto p : properties)
+        if (endsWith(path, p)) {
+            property = p;
+            break;
+        }
+    std::string_view objectPath;
+    if (property.empty()) {
+        // Anything else names a variable of the object, such as an image button's `enabled`.
+        const auto dot = path.rfind('.');
+        if (dot == std::string_view::npos) return std::nullopt;
+        objectPath = path.substr(0, dot);
+        property = path.substr(dot + 1);
+    } else {
+        objectPath = path.substr(0, path.size() - property.size() - 1);
+    }
+    UIObject o = form.find(objectPath);
+    if (!o) return std::nullopt;
+
+    if (property == "frame.style") return std::string(o.frameStyle() == FrameStyle::SolidFrame ? "SolidFrame" : "NoFrame");
+    if (property == "frame.color") return formatColor(o.frameColor());
+    if (property == "list.count") return std::to_string(o.listCount());
+    if (property == "list.selection") return std::to_string(o.listSelection());
+    if (property == "list.value") return quote(o.listValue());
+    if (property == "value") return quote(o.value());
+    if (property == "visible") return std::string(o.visible() ? "True" : "False");
+    if (property == "focus") return std::string(o.focus() ? "True" : "False");
+    if (property == "class") return quote(o.className());
+    if (property == "scroll") return formatPoint(o.scroll());
+    if (property == "fullSize") return formatPoint(o.fullSize());
+    if (property == "items") return formatItems(o);
+    if (property == "name") return quote(o.name());
+    Value v = o.var(property);
+    if (std::holds_alternative<std::monostate>(v)) return std::nullopt;
+    return formatValue(v);
+}
+
+std::vector<Line> parse(std::string_view text) {
+    std::vector<Line> lines;
+    int number = 0;
+    while (!text.empty() || number == 0) {
+        ++number;
+        const auto nl = text.find('\n');
+        std::string_view raw = text.substr(0, nl);
+        text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
+        // A comment is a whole line: '#' also begins the automatic names of objects.
+        const std::string_view t = trim(raw);
+        if (!t.empty() && t.front() != '#') lines.push_back(parseLine(t, number));
+        if (text.empty()) break;
+    }
+    return lines;
+}
+
+std::vector<Line> parseFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw ScriptStop{2, "cannot read the script " + path};
+    std::ostringstream text;
+    text << in.rdbuf();
+    return parse(text.str());
+}
+
+void HeadlessDriver::press(Form form, Point p, bool doubleClick) { input::mousePress(form, p, doubleClick); }
+void HeadlessDriver::release(Form form, Point p) { input::mouseRelease(form, p); }
+void HeadlessDriver::key(Form form, const std::string& vChar, Modifiers m) { input::key(form, vChar, m); }
+void HeadlessDriver::close(Form form) { input::closeRequest(form); }
+
+ScriptUser::ScriptUser(std::vector<Line> lines, InputDriver& driver, std::ostream& out)
+    : lines_(std::move(lines)), driver_(driver), out_(out) {}
+
+bool ScriptUser::step() {
+    if (next_ >= lines_.size()) return false;
+    // The line may open a dialog whose wait runs the next lines before this call returns.
+    const Line& line = lines_[next_++];
+    run(line);
+    return true;
+}
+
+void ScriptUser::messageShown(const headless::MessageRecord& m) {
+    out_ << (m.kind == MessageKind::Info ? "msgInfo " : "msgStop ") << quote(m.title) << ' ' << quote(m.text) << '\n';
+    out_.flush();
+}
+
+void ScriptUser::stop(const Line& line, int status, const std::string& why) {
+    throw ScriptStop{status, "line " + std::to_string(line.number) + ": " + why};
+}
+
+void ScriptUser::run(const Line& line) {
+    Form form = Runtime::instance().activeForm();
+    if (!form.isOpen()) stop(line, 2, std::string(verbName(line.verb)) + ": no form is open");
+    const bool boxAllowed = line.verb == Verb::Dismiss || line.verb == Verb::Show ||
+                            line.verb == Verb::Expect || line.verb == Verb::Snap;
+    if (driver_.messageBoxOpen() && !boxAllowed)
+        stop(line, 2, std::string(verbName(line.verb)) + ": a message box is open; dismiss it first");
+
+    switch (line.verb) {
+        case Verb::Click:
+        case Verb::DblClick:
+        case Verb::Press:
+        case Verb::Release: {
+            UIObject o = form.find(line.object);
+            if (!o) stop(line, 2, "unknown object '" + line.object + "'");
+            if (!shownOnScreen(o)) stop(line, 2, "'" + line.object + "' is not shown");
+            Point p;
+            if (!input::pointOf(o, line.item, p)) {
+                if (o.objectClass() != ObjectClass::List)
+                    stop(line, 2, "'" + line.object + "' is not a list object, so it has no items");
+                stop(line, 2, "item " + std::to_string(line.item) + " of '" + line.object + "' is not in view");
+            }
+            if (line.verb == Verb::Release) {
+                driver_.release(form, p);
+                break;
+            }
+            driver_.press(form, p, false);
+            if (line.verb == Verb::Press) break;
+            driver_.release(form, p);
+            if (line.verb == Verb::DblClick && form.isOpen()) {
+                driver_.press(form, p, true);
+                driver_.release(form, p);
+            }
+            break;
+        }
+        case Verb::Key: driver_.key(form, line.key, line.modifiers); break;
+        case Verb::Close: driver_.close(form); break;
+        case Verb::Dismiss:
+            if (!driver_.dismiss()) stop(line, 2, "dismiss: there is no message box");
+            break;
+        case Verb::Show:
+        case Verb::Expect: {
+            auto value = readPath(form, line.object);
+            if (!value) stop(line, 2, "unknown path '" + line.object + "'");
+            if (line.verb == Verb::Show) {
+                out_ << line.object << " = " << *value << '\n';
+                out_.flush();
+            } else if (*value != line.expected) {
+                stop(line, 1, "expected " + line.object + " = " + line.expected + ", found " + *value);
+            }
+            break;
+        }
+        case Verb::Snap: {
+            std::string error;
+            if (!driver_.snap(form, line.file, error)) stop(line, 2, "snap: " + error);
+            break;
+        }
+    }
+}
+
+}  // namespace qx::script

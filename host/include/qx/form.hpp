@@ -1,0 +1,99 @@
+// Forms: built from a design (the ordered object table of the form), opened by path or from a
+// definition compiled into a program, waited on modally, and closed.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "qx/object.hpp"
+
+namespace qx {
+
+// The window around a form's page.
+enum class WindowFrame {
+    Dialog,      // a title bar only: no control menu, no minimise or maximise, no sizing border
+    MainWindow,  // a title bar with control menu, minimise and maximise; no sizing border
+};
+
+// One row of a form's object table. Rows stand in design order, each container before what it
+// contains; design order is drawing order and tab order.
+struct DesignRow {
+    ObjectClass cls = ObjectClass::Box;
+    std::string name;    // blank: the automatic name "#" + class in capitals + creation number
+    std::string inside;  // the container, by name: the latest row of that name so far; blank = the form
+    Rect rect;           // relative to the container
+    bool focus = false;  // can hold the input focus
+    String value;        // a Text's caption, a Field's value
+    Look look;
+};
+
+struct FormDesign {
+    std::string name;  // the form object's name; blank gives the automatic "#FORM1"
+    String title;      // the window title as designed
+    WindowFrame frame = WindowFrame::Dialog;
+    std::vector<DesignRow> rows;  // the first row is the page
+};
+
+// What a form module or a program provides: the design, and the code that attaches the form's
+// handlers and methods to the objects built from it (before any `open` event runs).
+struct FormDefinition {
+    FormDesign (*design)() = nullptr;
+    void (*attach)(UIObject form) = nullptr;
+};
+
+// A handle on an open form. Copies refer to the same form; the runtime owns it.
+class Form {
+public:
+    Form() = default;
+    explicit Form(UIObject root) : root_(std::move(root)) {}
+
+    // Opens the form named by a path ":Alias:Name". Fails (and leaves nothing open) when the
+    // alias or the file is unknown, the file is not a form module, or the form closes itself
+    // while it opens.
+    OpenResult open(std::string_view path);
+    // Opens a form whose definition is compiled into the program.
+    OpenResult open(const FormDefinition& definition);
+
+    bool isOpen() const;
+    UIObject root() const { return root_; }
+    std::string name() const;
+    UIObject find(std::string_view path) const { return root_.find(path); }
+    UIObject operator[](std::string_view path) const { return find(path); }
+
+    String title() const;
+    void setTitle(String title);
+    WindowFrame frame() const;
+    Rect pageRect() const;
+
+    // Runs the display's modal loop until the form calls formReturn, which gives that string,
+    // or until its window is closed by other means or the form closes, which give a blank.
+    String wait();
+    void formReturn(String value);
+    // Closing twice, or a form that already closed itself, does no harm.
+    void close();
+
+    // Form methods, such as the one-list dialog's setSmooth.
+    Value call(std::string_view method, const std::vector<Value>& args = {}) {
+        return root_.call(method, args);
+    }
+
+    // The object that holds the focus (innermost), and the push button held down, if any.
+    UIObject focusObject() const;
+    UIObject pressedObject() const;
+    // How often a display has painted this form since it opened.
+    LongInt paintCount() const;
+    // Whether something changed since the last paint.
+    bool isDirty() const;
+    // A display calls this each time it paints the form.
+    void notePainted();
+    // True while `wait` runs on this form.
+    bool isWaiting() const;
+
+    friend bool operator==(const Form& a, const Form& b) { return a.root_ == b.root_; }
+
+private:
+    UIObject root_;
+};
+
+}  // namespace qx

@@ -1,0 +1,29 @@
+// The one way user input enters the runtime. Both displays and the scripted user call these, so
+// a click follows the same hit testing, handler lookup and default processing whichever display
+// it came from. Points are measured in twips from the top left corner of the form's page.
+#pragma once
+
+#include <string_view>
+
+#include "qx/form.hpp"
+
+namespace qx::input {
+
+// The left mouse button goes down; the second press of a double click comes with doubleClick.
+void mousePress(Form form, Point pagePoint, bool doubleClick = false);
+// The left mouse button comes up. The release goes to the object that received the press.
+void mouseRelease(Form form, Point pagePoint);
+// A key to the focused object, named as vChar() names it ("VK_INSERT", "VK_A", ...).
+void key(Form form, std::string_view vChar, Modifiers modifiers = {});
+// The window's close request: ends a running wait with a blank value, or else closes the form.
+void closeRequest(Form form);
+
+// The topmost visible object under the point, or an invalid handle.
+UIObject hitTest(Form form, Point pagePoint);
+// Whether the runtime knows the key name.
+bool isKeyName(std::string_view vChar);
+// The point at the centre of an object, or of item `item` (from 1) of a list object, measured
+// from the page. False when the item is not in view, since a user cannot click what is not shown.
+bool pointOf(UIObject object, LongInt item, Point& out);
+
+}  // namespace qx::input

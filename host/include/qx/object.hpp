@@ -1,0 +1,232 @@
+// UI objects as code sees them: a UIObject is a handle on an object of an open form, never its
+// owner. The form owns its object tree; once the form has closed, every use of a handle fails
+// safely (a blank or FALSE result, a no-op for a write), so a handler that closes its own form
+// cannot leave dangling references behind.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "qx/picture.hpp"
+#include "qx/values.hpp"
+
+namespace qx {
+
+class Event;
+class Form;
+class UIObject;
+
+namespace detail {
+struct Node;
+// A weak, single-threaded reference to a node: the node clears `node` when it goes away, and the
+// anchor itself lives until the last reference lets go. Everything runs on the UI thread, so the
+// counts need no atomics, which keeps handle copies cheap in the library's item loops.
+struct Anchor {
+    Node* node = nullptr;
+    std::uint32_t refs = 0;
+};
+class NodeRef {
+public:
+    NodeRef() = default;
+    explicit NodeRef(Anchor* a) : a_(a) { if (a_) ++a_->refs; }
+    NodeRef(const NodeRef& o) : a_(o.a_) { if (a_) ++a_->refs; }
+    NodeRef(NodeRef&& o) noexcept : a_(o.a_) { o.a_ = nullptr; }
+    NodeRef& operator=(NodeRef o) noexcept { std::swap(a_, o.a_); return *this; }
+    ~NodeRef() { release(); }
+    Anchor* anchor() const { return a_; }
+
+private:
+    void release() {
+        if (a_ && --a_->refs == 0) delete a_;
+        a_ = nullptr;
+    }
+    Anchor* a_ = nullptr;
+};
+}  // namespace detail
+
+enum class ObjectClass { Form, Page, Field, List, Button, Box, Bitmap, Text, Group };
+
+// The class name as code reads it from `class`: "Form", "Page", "Field", "List", ...
+std::string_view className(ObjectClass c);
+
+enum class TextAlign { Left, Center };
+
+struct Font {
+    std::string family = "Arial";
+    int points = 10;
+    bool bold = false;
+};
+
+// How an object looks. Each class uses the fields that make sense for it: a Text its font,
+// alignment and colours, a Bitmap its picture, a Page its colour.
+struct Look {
+    Color color = colors::White;     // background, where the object paints one
+    bool transparent = false;        // paints no background of its own
+    Color textColor = colors::Black;
+    Font font;
+    TextAlign align = TextAlign::Left;
+    FrameStyle frame = FrameStyle::NoFrame;
+    Color frameColor = colors::Black;
+    std::shared_ptr<const Picture> picture;  // Bitmap only
+};
+
+// A rectangle in twips, relative to the containing object.
+struct Rect {
+    LongInt x = 0, y = 0, width = 0, height = 0;
+    bool contains(Point p) const {
+        return p.x() >= x && p.y() >= y && p.x() < x + width && p.y() < y + height;
+    }
+    friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+// The height of one list item in twips. Every display and the list's own geometry use this one
+// figure, so hit testing, scrolling and painting always agree.
+inline constexpr LongInt kListItemHeight = 240;
+
+using Handler = std::function<void(UIObject self, Event& event)>;
+using Method = std::function<Value(UIObject self, const std::vector<Value>& args)>;
+
+class UIObject {
+public:
+    UIObject() = default;
+
+    // True while the object exists on an open form.
+    bool isValid() const;
+    explicit operator bool() const { return isValid(); }
+
+    std::string name() const;
+    ObjectClass objectClass() const;  // Form for an invalid handle; check isValid() first
+    std::string className() const;    // "" for an invalid handle
+
+    // The nearest object of that name, looked up from this object outwards (its own subtree,
+    // nearest first and design order breaking ties, then its container's, up to the form);
+    // names match without regard to case. A dotted path resolves each step inside the previous
+    // one. An unknown name gives an invalid handle.
+    UIObject find(std::string_view path) const;
+    UIObject operator[](std::string_view path) const { return find(path); }
+
+    UIObject container() const;
+    Form form() const;
+    std::size_t childCount() const;
+    UIObject child(std::size_t i) const;
+
+    Rect rect() const;           // relative to the container
+    Point pagePosition() const;  // top left corner measured from the page
+    const Look& look() const;    // a shared default look for an invalid handle
+
+    bool visible() const;
+    void setVisible(bool v);
+    FrameStyle frameStyle() const;
+    void setFrameStyle(FrameStyle s);
+    Color frameColor() const;
+    void setFrameColor(Color c);
+    // A Text object's caption, a Field's value. A List's value is its current item's text.
+    String value() const;
+    void setValue(String v);
+
+    bool canFocus() const;
+    // True while this object or one inside it holds the focus (already during its setFocus).
+    bool focus() const;
+    // Moves the focus to this object (into the list object of a list field).
+    void moveTo() const;
+
+    // List objects. Positions count from 1; 0 is "none". Every write costs constant time.
+    LongInt listCount() const;
+    void setListCount(LongInt n);  // exactly n items afterwards, new ones blank
+    LongInt listSelection() const;
+    // Makes item n current and scrolls it into view; a position outside 1..count makes none current.
+    void setListSelection(LongInt n);
+    String listValue() const;      // the current item's text, blank when none is current
+    void setListValue(String v);   // writes the current item; nothing when none is current
+    Point scroll() const;
+    void setScroll(Point p);       // stored as written
+    Point fullSize() const;        // size of the whole contents
+    // Direct reading of item i (1-based) for displays, which paint the rows in view. Routines of
+    // forms and libraries read items through the current item instead.
+    const String& listItem(LongInt i) const;
+    // The first row a display shows: the scroll position, kept within what can be scrolled.
+    LongInt listTopRow() const;
+    LongInt listVisibleRows() const;
+
+    // Handlers (open, setFocus, mouseDown, pushButton, ...) and plain methods, attached by name.
+    void on(std::string event, Handler h);
+    void define(std::string method, Method m);
+    bool hasHandler(std::string_view event) const;
+    // Calls this object's own handler directly, as a form calls `ok_button.pushButton(myEvent)`.
+    // False when the object has no such handler.
+    bool callHandler(std::string_view event, Event& e);
+    // Calls a method of this object; a blank Value when it has none.
+    Value call(std::string_view method, const std::vector<Value>& args = {});
+    // Whether the object has a method or handler of that name.
+    bool methodGet(std::string_view name) const;
+
+    // Variables that belong to one object, such as an image button's `enabled` flag.
+    Value var(std::string_view name) const;
+    void setVar(std::string name, Value v);
+
+    friend bool operator==(const UIObject& a, const UIObject& b) { return a.node() == b.node(); }
+
+    // For the runtime's own use.
+    explicit UIObject(detail::Node* n);
+    detail::Node* node() const;
+
+private:
+    detail::NodeRef ref_;
+};
+
+enum class EventKind {
+    Fresh,  // made by a handler to call another handler directly
+    Open,
+    SetFocus,
+    RemoveFocus,
+    MouseDown,
+    MouseUp,
+    MouseDouble,
+    KeyPhysical,
+    PushButton,
+};
+
+struct Modifiers {
+    bool shift = false, ctrl = false, alt = false;
+};
+
+// What a handler receives. A default-constructed Event is a fresh one.
+class Event {
+public:
+    Event() = default;
+    Event(EventKind kind, UIObject target) : kind_(kind), target_(std::move(target)) {}
+
+    EventKind kind() const { return kind_; }
+    UIObject target() const { return target_; }
+
+    // The form's open handler sees every object's open first as a pre-filter.
+    bool isPreFilter() const { return preFilter_; }
+    void setPreFilter(bool v) { preFilter_ = v; }
+
+    // The key's name, such as "VK_INSERT"; blank for other events.
+    const String& vChar() const { return vChar_; }
+    Modifiers modifiers() const { return modifiers_; }
+    void setKey(String vChar, Modifiers m) { vChar_ = std::move(vChar); modifiers_ = m; }
+
+    // Where the pointer was, measured from the page, for mouse events.
+    Point location() const { return location_; }
+    void setLocation(Point p) { location_ = p; }
+
+    // The runtime's own processing of this event does not happen.
+    void disableDefault() { defaultDisabled_ = true; }
+    bool isDefaultDisabled() const { return defaultDisabled_; }
+
+private:
+    EventKind kind_ = EventKind::Fresh;
+    UIObject target_;
+    bool preFilter_ = false;
+    String vChar_;
+    Modifiers modifiers_;
+    Point location_;
+    bool defaultDisabled_ = false;
+};
+
+}  // namespace qx

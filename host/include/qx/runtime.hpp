@@ -1,0 +1,88 @@
+// The runtime: one per process, shared by the program and every module it loads. Programs set
+// it up (a display, the alias table); forms and libraries use the free functions below.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "qx/form.hpp"
+#include "qx/values.hpp"
+
+namespace qx {
+
+class Display;
+
+// Holds repainting back (TRUE) or lets it resume (FALSE), painting what changed once. The calls
+// are not counted: one FALSE ends any number of TRUEs.
+void delayScreenUpdates(bool hold);
+void setMouseShape(MouseShape shape);
+// Modal message boxes; each returns when the user has dismissed it.
+void msgInfo(const String& title, const String& text);
+void msgStop(const String& title, const String& text);
+
+// How the runtime reaches module files, behind an interface so that tests can make it fail.
+class ModuleLoader {
+public:
+    virtual ~ModuleLoader() = default;
+    // Returns an opaque handle, or null with `error` set.
+    virtual void* load(const std::filesystem::path& file, std::string& error) = 0;
+    virtual void* symbol(void* handle, const char* name) = 0;
+    virtual void unload(void* handle) = 0;
+};
+
+enum class MessageKind { Info, Stop };
+
+class Runtime {
+public:
+    static Runtime& instance();
+
+    // The display that shows forms and runs modal loops. The runtime keeps it until replaced.
+    void setDisplay(std::unique_ptr<Display> display);
+    Display& display();
+
+    // Aliases map a name (without regard to case) to a folder of modules.
+    void setAlias(std::string name, std::filesystem::path folder);
+    void removeAlias(std::string_view name);
+    // The folder that holds the toolkit's own modules, next to the runtime library itself.
+    static std::filesystem::path defaultModuleFolder();
+
+    void setModuleLoader(std::unique_ptr<ModuleLoader> loader);  // null restores the real one
+
+    // Open forms, oldest first; the last one is the active (topmost) form.
+    std::vector<Form> openForms() const;
+    Form activeForm() const;
+    std::size_t loadedModuleCount() const;
+    std::size_t openLibraryCount() const;
+    MouseShape mouseShape() const;
+    bool updatesHeld() const;
+
+    // Closes every open form, newest first, and releases what they held. Programs call this
+    // before they exit.
+    void closeAll();
+
+private:
+    Runtime();
+};
+
+// The parts of a display that the runtime calls. The headless display and the Qt display both
+// implement it; the runtime itself has no idea how forms are shown.
+class Display {
+public:
+    virtual ~Display() = default;
+    virtual void formOpened(Form form) = 0;  // after the form's open handlers have run
+    virtual void formClosing(Form form) = 0;  // its objects are still readable
+    virtual void titleChanged(Form form) = 0;
+    // The form changed and updates are not held: paint it when the loop is next idle.
+    virtual void repaintNeeded(Form form) = 0;
+    virtual void mouseShapeChanged(MouseShape shape) = 0;
+    // Every call of delayScreenUpdates, for displays that record or act on them.
+    virtual void screenUpdatesDelayed(bool hold) = 0;
+    virtual void messageBox(MessageKind kind, const String& title, const String& text) = 0;
+    // Runs a nested event loop until done() is true (checked after every event).
+    virtual void runModal(Form waitingOn, const std::function<bool()>& done) = 0;
+};
+
+}  // namespace qx

@@ -1,0 +1,335 @@
+// The dispatch loop: user input walks from its target outwards to the first object with a
+// handler, and then, unless that handler called disableDefault, the runtime's default processing
+// runs. Focus moves live here too, since clicks and keys cause most of them.
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+#include "node.hpp"
+#include "qx/input.hpp"
+
+namespace qx::detail {
+
+bool sendTo(Node* n, std::string_view event, Event& e) {
+    if (!n || !n->alive()) return false;
+    auto it = n->handlers.find(event);
+    if (it == n->handlers.end()) return false;
+    FormScope scope(n->form);
+    Handler h = it->second;  // a copy, in case the handler replaces itself
+    h(UIObject(n), e);
+    return true;
+}
+
+// From the target outwards, the first object with a handler for the event gets it and keeps it.
+void bubble(Node* target, std::string_view event, Event& e) {
+    for (Node* n = target; n; n = n->parent) {
+        if (n->handlers.find(event) != n->handlers.end()) {
+            sendTo(n, event, e);
+            return;
+        }
+    }
+}
+
+namespace {
+
+// Where the focus goes when an object is asked to take it: a list field hands it to its list.
+Node* focusTargetOf(Node* n) {
+    for (auto& c : n->children)
+        if (c->cls == ObjectClass::List && c->canFocus) return c.get();
+    return n;
+}
+
+std::vector<Node*> chainOf(Node* n) {
+    std::vector<Node*> chain;
+    for (; n; n = n->parent) chain.push_back(n);
+    return chain;  // innermost first
+}
+
+bool contains(const std::vector<Node*>& v, Node* n) {
+    return std::find(v.begin(), v.end(), n) != v.end();
+}
+
+// Sends a focus event to each node in turn, stopping when a handler has moved the focus on or
+// closed the form: the newer move has sent its own events by then.
+bool sendFocusEvents(const std::vector<Node*>& nodes, EventKind kind, std::string_view name,
+                     FormInstance* f, unsigned generation) {
+    for (Node* n : nodes) {
+        Event e(kind, UIObject(n));
+        sendTo(n, name, e);
+        if (f->closed || f->focusGeneration != generation) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void moveFocus(Node* requested, bool resendIfSame) {
+    if (!requested || !requested->alive() || !requested->canFocus) return;
+    FormInstance* f = requested->form;
+    Node* target = focusTargetOf(requested);
+    const unsigned generation = ++f->focusGeneration;
+
+    if (target == f->focus) {
+        if (!resendIfSame) return;
+        // An explicit move onto the holder of the focus runs its setFocus again, from the object
+        // that was asked down to the innermost one, without a removeFocus first.
+        std::vector<Node*> again;
+        for (Node* n = target; n; n = n->parent) {
+            again.insert(again.begin(), n);
+            if (n == requested) break;
+        }
+        sendFocusEvents(again, EventKind::SetFocus, "setFocus", f, generation);
+        return;
+    }
+
+    const std::vector<Node*> oldChain = chainOf(f->focus);
+    const std::vector<Node*> newChain = chainOf(target);
+    std::vector<Node*> losers, gainers;
+    for (Node* n : oldChain)
+        if (!contains(newChain, n)) losers.push_back(n);  // innermost first
+    for (auto it = newChain.rbegin(); it != newChain.rend(); ++it)
+        if (!contains(oldChain, *it)) gainers.push_back(*it);  // outermost first
+
+    if (!sendFocusEvents(losers, EventKind::RemoveFocus, "removeFocus", f, generation)) return;
+    f->focus = target;
+    markDirty(target);
+    sendFocusEvents(gainers, EventKind::SetFocus, "setFocus", f, generation);
+}
+
+}  // namespace qx::detail
+
+namespace qx::input {
+
+using detail::FormInstance;
+using detail::FormScope;
+using detail::Node;
+
+namespace {
+
+FormInstance* instanceOf(const Form& form) {
+    Node* root = form.root().node();
+    return root ? root->form : nullptr;
+}
+
+Node* hitNode(Node* n, Point p) {
+    if (!n->visible) return nullptr;
+    const Point origin = n->pagePosition();
+    const bool isRootish = n->cls == ObjectClass::Form;
+    if (!isRootish && !Rect{origin.x(), origin.y(), n->rect.width, n->rect.height}.contains(p))
+        return nullptr;
+    // Later children are drawn over earlier ones, so they are hit first.
+    for (auto it = n->children.rbegin(); it != n->children.rend(); ++it)
+        if (Node* hit = hitNode(it->get(), p)) return hit;
+    return isRootish ? nullptr : n;
+}
+
+Node* nearest(Node* n, ObjectClass cls) {
+    for (; n; n = n->parent)
+        if (n->cls == cls) return n;
+    return nullptr;
+}
+
+Node* nearestFocusable(Node* n) {
+    for (; n; n = n->parent)
+        if (n->canFocus && n->visible) return n;
+    return nullptr;
+}
+
+bool isOver(Node* n, Point p) {
+    const Point o = n->pagePosition();
+    return n->visible && Rect{o.x(), o.y(), n->rect.width, n->rect.height}.contains(p);
+}
+
+// The item of a list under a page point, or 0 for the empty part below the last item.
+LongInt itemAt(Node* list, Point p) {
+    const LongInt offset = p.y() - list->pagePosition().y();
+    if (offset < 0) return 0;
+    const LongInt item = list->topRow() + offset / kListItemHeight + 1;
+    return item <= static_cast<LongInt>(list->items.size()) ? item : 0;
+}
+
+void pushButton(Node* button) {
+    Event e(EventKind::PushButton, UIObject(button));
+    detail::sendTo(button, "pushButton", e);
+}
+
+// The tab stops of a form in design order: objects that can hold the focus, not counting a list
+// object whose field is the stop.
+std::vector<Node*> tabStops(FormInstance* f) {
+    std::vector<Node*> stops;
+    for (Node* n : f->designOrder) {
+        if (!n->canFocus || !n->visible) continue;
+        if (n->parent && n->parent->canFocus) continue;
+        stops.push_back(n);
+    }
+    return stops;
+}
+
+void moveTab(FormInstance* f, bool backwards) {
+    const std::vector<Node*> stops = tabStops(f);
+    if (stops.empty()) return;
+    Node* current = f->focus;
+    if (current && current->parent && current->parent->canFocus) current = current->parent;
+    auto it = std::find(stops.begin(), stops.end(), current);
+    std::size_t i = 0;
+    if (it != stops.end()) {
+        const std::size_t at = static_cast<std::size_t>(it - stops.begin());
+        i = backwards ? (at + stops.size() - 1) % stops.size() : (at + 1) % stops.size();
+    } else if (backwards) {
+        i = stops.size() - 1;
+    }
+    detail::moveFocus(stops[i], false);
+}
+
+void listKey(Node* list, std::string_view vk) {
+    UIObject l(list);
+    const LongInt count = l.listCount();
+    if (count == 0) return;
+    const LongInt sel = l.listSelection();
+    const LongInt page = list->visibleRows();
+    LongInt next = sel;
+    if (vk == "VK_UP") next = sel <= 1 ? 1 : sel - 1;
+    else if (vk == "VK_DOWN") next = sel == 0 ? 1 : std::min(count, sel + 1);
+    else if (vk == "VK_HOME") next = 1;
+    else if (vk == "VK_END") next = count;
+    else if (vk == "VK_PRIOR") next = std::max<LongInt>(1, sel - page);
+    else if (vk == "VK_NEXT") next = std::min(count, std::max<LongInt>(1, sel + page));
+    else if (vk.size() == 4 && vk.substr(0, 3) == "VK_" && std::isalnum(static_cast<unsigned char>(vk[3]))) {
+        // A typed letter or digit moves to the next item that starts with it, wrapping round.
+        const char wanted = vk[3];
+        for (LongInt step = 1; step <= count; ++step) {
+            const LongInt candidate = (sel + step - 1) % count + 1;
+            const String& item = list->items[static_cast<std::size_t>(candidate - 1)];
+            if (!item.empty() && std::toupper(static_cast<unsigned char>(item[0])) == wanted) {
+                next = candidate;
+                break;
+            }
+        }
+    } else {
+        return;
+    }
+    if (next != sel) l.setListSelection(next);
+}
+
+}  // namespace
+
+UIObject hitTest(Form form, Point p) {
+    FormInstance* f = instanceOf(form);
+    return UIObject(f ? hitNode(f->root.get(), p) : nullptr);
+}
+
+void mousePress(Form form, Point p, bool doubleClick) {
+    FormInstance* f = instanceOf(form);
+    if (!f) return;
+    FormScope scope(f);
+    Node* hit = hitNode(f->root.get(), p);
+    f->capture = hit;
+    if (!hit) return;
+    Event e(doubleClick ? EventKind::MouseDouble : EventKind::MouseDown, UIObject(hit));
+    e.setLocation(p);
+    detail::bubble(hit, doubleClick ? "mouseDouble" : "mouseDown", e);
+    if (f->closed || e.isDefaultDisabled() || !hit->alive()) return;
+
+    // Default processing: focus first (so that a list field losing it clears its highlight
+    // before anything else happens), then the item under the pointer, then arm a push button.
+    if (Node* focusable = nearestFocusable(hit)) detail::moveFocus(focusable, false);
+    if (f->closed) return;
+    if (Node* list = nearest(hit, ObjectClass::List); list && !doubleClick) {
+        // The second press of a double click leaves the highlight alone: the first one set it,
+        // and the double-click handler may already have changed the list under the pointer.
+        if (const LongInt item = itemAt(list, p)) UIObject(list).setListSelection(item);
+    }
+    if (Node* button = nearest(hit, ObjectClass::Button)) {
+        f->pressed = button;
+        detail::markDirty(button);
+    }
+}
+
+void mouseRelease(Form form, Point p) {
+    FormInstance* f = instanceOf(form);
+    if (!f) return;
+    FormScope scope(f);
+    // The object that received the press gets the release, wherever the pointer is now, as a
+    // desktop's mouse capture does; a release with no press goes to the object under it.
+    Node* target = f->capture ? f->capture : hitNode(f->root.get(), p);
+    f->capture = nullptr;
+    Node* armed = f->pressed;
+    f->pressed = nullptr;
+    if (armed) detail::markDirty(armed);
+    if (!target) return;
+    Event e(EventKind::MouseUp, UIObject(target));
+    e.setLocation(p);
+    detail::bubble(target, "mouseUp", e);
+    if (f->closed || e.isDefaultDisabled()) return;
+    if (armed && armed->alive() && isOver(armed, p)) pushButton(armed);
+}
+
+void key(Form form, std::string_view vk, Modifiers m) {
+    FormInstance* f = instanceOf(form);
+    if (!f) return;
+    FormScope scope(f);
+    Node* target = f->focus ? f->focus : f->root.get();
+    Event e(EventKind::KeyPhysical, UIObject(target));
+    e.setKey(String(vk), m);
+    detail::bubble(target, "keyPhysical", e);
+    if (f->closed || e.isDefaultDisabled()) return;
+    Node* focus = f->focus;
+    if (vk == "VK_TAB") {
+        moveTab(f, m.shift);
+    } else if (!focus) {
+        return;
+    } else if (focus->cls == ObjectClass::Button && (vk == "VK_RETURN" || vk == "VK_SPACE")) {
+        pushButton(focus);
+    } else if (focus->cls == ObjectClass::List && !m.ctrl && !m.alt) {
+        listKey(focus, vk);
+    }
+}
+
+void closeRequest(Form form) {
+    FormInstance* f = instanceOf(form);
+    if (!f) return;
+    if (f->wait->waiting)
+        f->wait->closeRequested = true;
+    else
+        detail::closeForm(f);
+}
+
+bool isKeyName(std::string_view vk) {
+    static const std::array<std::string_view, 15> named = {
+        "VK_INSERT", "VK_DELETE", "VK_TAB",   "VK_RETURN", "VK_SPACE",
+        "VK_UP",     "VK_DOWN",   "VK_LEFT",  "VK_RIGHT",  "VK_HOME",
+        "VK_END",    "VK_PRIOR",  "VK_NEXT",  "VK_ESCAPE", "VK_BACK"};
+    if (std::find(named.begin(), named.end(), vk) != named.end()) return true;
+    if (vk.size() == 4 && vk.substr(0, 3) == "VK_") {
+        const char c = vk[3];
+        return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    }
+    // Function keys VK_F1 to VK_F12.
+    if (vk.size() >= 5 && vk.size() <= 6 && vk.substr(0, 4) == "VK_F") {
+        int n = 0;
+        for (char c : vk.substr(4)) {
+            if (c < '0' || c > '9') return false;
+            n = n * 10 + (c - '0');
+        }
+        return n >= 1 && n <= 12 && vk[4] != '0';
+    }
+    return false;
+}
+
+bool pointOf(UIObject object, LongInt item, Point& out) {
+    Node* n = object.node();
+    if (!n) return false;
+    const Point o = n->pagePosition();
+    if (item == 0) {
+        out = Point(o.x() + n->rect.width / 2, o.y() + n->rect.height / 2);
+        return true;
+    }
+    if (n->cls != ObjectClass::List || item < 1 || item > static_cast<LongInt>(n->items.size()))
+        return false;
+    const LongInt row = item - 1 - n->topRow();
+    if (row < 0 || row >= n->visibleRows()) return false;
+    out = Point(o.x() + n->rect.width / 2, o.y() + row * kListItemHeight + kListItemHeight / 2);
+    return true;
+}
+
+}  // namespace qx::input

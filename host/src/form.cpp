@@ -1,0 +1,213 @@
+// Forms: building the object tree from a design, the open sequence, modal waits and closing.
+#include <algorithm>
+#include <cctype>
+
+#include "node.hpp"
+
+namespace qx {
+
+using detail::FormInstance;
+using detail::FormScope;
+using detail::Node;
+
+namespace {
+
+FormInstance* instanceOf(const UIObject& root) {
+    Node* n = root.node();
+    return n ? n->form : nullptr;
+}
+
+std::string automaticName(ObjectClass cls, std::size_t number) {
+    std::string name = "#";
+    for (char c : className(cls)) name += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return name + std::to_string(number);
+}
+
+// Builds the tree. A row's container is the latest row of that name so far: containers always
+// come before their contents, and names such as `button_text` repeat within one form.
+OpenResult build(FormInstance& f, const FormDesign& design) {
+    f.title = design.title;
+    f.frame = design.frame;
+    f.root = std::make_unique<Node>();
+    Node* root = f.root.get();
+    root->form = &f;
+    root->cls = ObjectClass::Form;
+    root->name = design.name.empty() ? automaticName(ObjectClass::Form, 1) : design.name;
+
+    std::size_t number = 1;
+    for (const DesignRow& row : design.rows) {
+        ++number;
+        Node* parent = root;
+        if (!row.inside.empty()) {
+            auto it = std::find_if(f.designOrder.rbegin(), f.designOrder.rend(), [&](Node* n) {
+                return detail::equalsNoCase(n->name, row.inside);
+            });
+            if (it == f.designOrder.rend())
+                return OpenResult::failure("design row " + std::to_string(number) +
+                                           " is inside an unknown object '" + row.inside + "'");
+            parent = *it;
+        }
+        auto node = std::make_unique<Node>();
+        node->form = &f;
+        node->parent = parent;
+        node->cls = row.cls;
+        node->name = row.name.empty() ? automaticName(row.cls, number) : row.name;
+        node->rect = row.rect;
+        node->canFocus = row.focus;
+        node->value = row.value;
+        node->look = row.look;
+        f.designOrder.push_back(node.get());
+        parent->children.push_back(std::move(node));
+        if (row.cls == ObjectClass::Page && parent == root) root->rect = row.rect;
+    }
+    return OpenResult::success();
+}
+
+void sendOpenEvents(FormInstance& f) {
+    Node* root = f.root.get();
+    // Each object's open goes first to the form's handler as a pre-filter, then to the object.
+    for (Node* n : std::vector<Node*>(f.designOrder)) {
+        Event pre(EventKind::Open, UIObject(n));
+        pre.setPreFilter(true);
+        detail::sendTo(root, "open", pre);
+        if (f.closed) return;
+        Event own(EventKind::Open, UIObject(n));
+        detail::sendTo(n, "open", own);
+        if (f.closed) return;
+    }
+    Event self(EventKind::Open, UIObject(root));
+    detail::sendTo(root, "open", self);
+}
+
+void giveInitialFocus(FormInstance& f) {
+    for (Node* n : f.designOrder) {
+        if (n->canFocus && n->visible && !(n->parent && n->parent->canFocus)) {
+            detail::moveFocus(n, false);
+            return;
+        }
+    }
+}
+
+OpenResult openInstance(Form& handle, const FormDefinition& def, std::shared_ptr<detail::Module> module) {
+    if (!def.design) return OpenResult::failure("the form has no design");
+    auto owned = std::make_unique<FormInstance>();
+    FormInstance* f = owned.get();
+    f->module = std::move(module);
+    OpenResult built = build(*f, def.design());
+    if (!built) return built;
+    detail::state().open.push_back(std::move(owned));
+    handle = detail::formOf(f);
+    {
+        FormScope scope(f);
+        if (def.attach) def.attach(handle.root());
+        if (!f->closed) sendOpenEvents(*f);
+        if (!f->closed) giveInitialFocus(*f);
+        if (!f->closed) {
+            f->shown = true;
+            detail::state().display->formOpened(handle);
+        }
+        if (f->closed) {
+            handle = Form();
+            return OpenResult::failure("the form closed itself while opening");
+        }
+    }
+    return OpenResult::success();
+}
+
+}  // namespace
+
+OpenResult Form::open(std::string_view path) {
+    std::shared_ptr<detail::Module> module;
+    OpenResult loaded = detail::loadModule(path, ModuleKind::Form, module);
+    if (!loaded) return loaded;
+    const FormDefinition* def = module->descriptor->form;
+    if (!def) return OpenResult::failure("the module has no form definition");
+    return openInstance(*this, *def, std::move(module));
+}
+
+OpenResult Form::open(const FormDefinition& definition) { return openInstance(*this, definition, nullptr); }
+
+bool Form::isOpen() const { return root_.isValid(); }
+
+std::string Form::name() const { return root_.name(); }
+
+String Form::title() const {
+    FormInstance* f = instanceOf(root_);
+    return f ? f->title : String();
+}
+
+void Form::setTitle(String title) {
+    FormInstance* f = instanceOf(root_);
+    if (!f) return;
+    f->title = std::move(title);
+    if (f->shown) detail::state().display->titleChanged(*this);
+}
+
+WindowFrame Form::frame() const {
+    FormInstance* f = instanceOf(root_);
+    return f ? f->frame : WindowFrame::Dialog;
+}
+
+Rect Form::pageRect() const { return root_.rect(); }
+
+String Form::wait() {
+    FormInstance* f = instanceOf(root_);
+    if (!f || f->wait->waiting) return {};
+    std::shared_ptr<detail::WaitState> w = f->wait;
+    *w = detail::WaitState{};
+    w->waiting = true;
+    const UIObject root = root_;
+    struct Reset {
+        detail::WaitState& w;
+        ~Reset() { w.waiting = false; }
+    } reset{*w};
+    detail::state().display->runModal(*this, [&] {
+        return w->returned || w->closeRequested || !root.isValid();
+    });
+    return w->returned ? w->value : String();
+}
+
+void Form::formReturn(String value) {
+    FormInstance* f = instanceOf(root_);
+    if (!f || !f->wait->waiting || f->wait->returned) return;
+    f->wait->returned = true;
+    f->wait->value = std::move(value);
+}
+
+void Form::close() {
+    if (FormInstance* f = instanceOf(root_)) detail::closeForm(f);
+}
+
+UIObject Form::focusObject() const {
+    FormInstance* f = instanceOf(root_);
+    return UIObject(f ? f->focus : nullptr);
+}
+
+UIObject Form::pressedObject() const {
+    FormInstance* f = instanceOf(root_);
+    return UIObject(f ? f->pressed : nullptr);
+}
+
+LongInt Form::paintCount() const {
+    FormInstance* f = instanceOf(root_);
+    return f ? f->paints : 0;
+}
+
+bool Form::isDirty() const {
+    FormInstance* f = instanceOf(root_);
+    return f && f->dirty;
+}
+
+void Form::notePainted() {
+    if (FormInstance* f = instanceOf(root_)) {
+        f->dirty = false;
+        ++f->paints;
+    }
+}
+
+bool Form::isWaiting() const {
+    FormInstance* f = instanceOf(root_);
+    return f && f->wait->waiting;
+}
+
+}  // namespace qx

@@ -1,0 +1,149 @@
+// The runtime's private object model: nodes, form instances and the runtime's state.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "qx/form.hpp"
+#include "qx/library.hpp"
+#include "qx/module.hpp"
+#include "qx/object.hpp"
+#include "qx/runtime.hpp"
+
+namespace qx::detail {
+
+struct FormInstance;
+struct Module;
+
+struct Node {
+    Node();
+    ~Node();
+    Node(const Node&) = delete;
+    Node& operator=(const Node&) = delete;
+
+    Anchor* anchor;
+    FormInstance* form = nullptr;
+    Node* parent = nullptr;
+    std::vector<std::unique_ptr<Node>> children;
+
+    ObjectClass cls = ObjectClass::Box;
+    std::string name;
+    Rect rect;
+    bool canFocus = false;
+    bool visible = true;
+    String value;
+    Look look;
+
+    // List objects only.
+    std::vector<String> items;
+    LongInt selection = 0;
+    Point scroll;
+
+    std::map<std::string, Handler, std::less<>> handlers;
+    std::map<std::string, Method, std::less<>> methods;
+    std::map<std::string, Value, std::less<>> vars;
+
+    bool alive() const;
+    Point pagePosition() const;
+    LongInt visibleRows() const;
+    LongInt topRow() const;
+};
+
+// Shared between a form and the wait that runs on it, so the wait can read its outcome even if
+// the form is gone by the time the loop returns.
+struct WaitState {
+    bool waiting = false;
+    bool returned = false;
+    bool closeRequested = false;
+    String value;
+};
+
+struct FormInstance {
+    std::unique_ptr<Node> root;
+    std::shared_ptr<Module> module;  // keeps the form's code loaded while the form exists
+    String title;
+    WindowFrame frame = WindowFrame::Dialog;
+    std::vector<Node*> designOrder;  // every object but the form, in design order
+
+    bool closed = false;
+    bool shown = false;  // the display knows the form
+    std::shared_ptr<WaitState> wait = std::make_shared<WaitState>();
+
+    Node* focus = nullptr;
+    Node* pressed = nullptr;  // the push button held down
+    Node* capture = nullptr;  // the object that received the last press
+    unsigned focusGeneration = 0;
+
+    LongInt paints = 0;
+    bool dirty = false;
+    int busy = 0;  // handlers or dispatches of this form on the stack
+
+    ~FormInstance();
+};
+
+struct Module {
+    void* handle = nullptr;
+    const ModuleDescriptor* descriptor = nullptr;
+    std::string file;
+    ~Module();
+};
+
+struct LibraryEntry {
+    std::string file;
+    std::shared_ptr<Module> module;
+    std::unique_ptr<LibraryBase> instance;
+    int refs = 0;
+};
+
+struct RuntimeState {
+    std::unique_ptr<Display> display;
+    std::unique_ptr<ModuleLoader> loader;
+    std::map<std::string, std::filesystem::path> aliases;  // keyed by lower-case name
+    std::vector<std::unique_ptr<FormInstance>> open;        // oldest first
+    std::vector<std::unique_ptr<FormInstance>> closing;     // closed, still on the stack
+    std::vector<std::unique_ptr<LibraryEntry>> libraries;
+    std::size_t liveModules = 0;
+    MouseShape mouse = MouseShape::MouseArrow;
+    bool updatesHeld = false;
+};
+
+RuntimeState& state();
+ModuleLoader& loader();
+
+// Marks the form as changed; tells the display when it should paint.
+void markDirty(FormInstance* f);
+void markDirty(Node* n);
+// Closes a form: the display lets go of it, its handles turn invalid, and it is destroyed once
+// none of its handlers is running any more.
+void closeForm(FormInstance* f);
+Form formOf(FormInstance* f);
+
+// Keeps a form alive while its code runs; destroys it on the way out if it closed meanwhile.
+class FormScope {
+public:
+    explicit FormScope(FormInstance* f);
+    ~FormScope();
+    FormScope(const FormScope&) = delete;
+    FormScope& operator=(const FormScope&) = delete;
+
+private:
+    FormInstance* f_;
+};
+
+// Calls a node's own handler for the event, if it has one. True when a handler ran.
+bool sendTo(Node* n, std::string_view event, Event& e);
+// Sends the event from the target outwards to the first object with a handler for it.
+void bubble(Node* target, std::string_view event, Event& e);
+// Moves the focus to the object (into a list field's list object). With resendIfSame, a move
+// onto the object that already holds the focus runs its setFocus again.
+void moveFocus(Node* target, bool resendIfSame);
+
+// Resolves ":Alias:Name" to a loaded module of the given kind.
+OpenResult loadModule(std::string_view path, ModuleKind kind, std::shared_ptr<Module>& out);
+
+std::string lower(std::string_view s);
+bool equalsNoCase(std::string_view a, std::string_view b);
+
+}  // namespace qx::detail

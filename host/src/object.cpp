@@ -1,0 +1,378 @@
+// UI objects: properties, list semantics, name lookup, handlers and methods.
+#include <algorithm>
+#include <deque>
+
+#include "node.hpp"
+
+namespace qx {
+
+using detail::Node;
+
+std::string_view className(ObjectClass c) {
+    switch (c) {
+        case ObjectClass::Form: return "Form";
+        case ObjectClass::Page: return "Page";
+        case ObjectClass::Field: return "Field";
+        case ObjectClass::List: return "List";
+        case ObjectClass::Button: return "Button";
+        case ObjectClass::Box: return "Box";
+        case ObjectClass::Bitmap: return "Bitmap";
+        case ObjectClass::Text: return "Text";
+        case ObjectClass::Group: return "Group";
+    }
+    return "";
+}
+
+namespace detail {
+
+Node::Node() : anchor(new Anchor) {
+    anchor->node = this;
+    anchor->refs = 1;
+}
+
+Node::~Node() {
+    // Children go first, so that no handle sees a child whose parent is half destroyed.
+    children.clear();
+    anchor->node = nullptr;
+    if (--anchor->refs == 0) delete anchor;
+}
+
+bool Node::alive() const { return form != nullptr && !form->closed; }
+
+Point Node::pagePosition() const {
+    LongInt x = 0, y = 0;
+    // The page is the origin, so neither the page nor the form adds to the position.
+    for (const Node* n = this; n && n->cls != ObjectClass::Page && n->cls != ObjectClass::Form;
+         n = n->parent) {
+        x += n->rect.x;
+        y += n->rect.y;
+    }
+    return {x, y};
+}
+
+LongInt Node::visibleRows() const { return std::max<LongInt>(1, rect.height / kListItemHeight); }
+
+LongInt Node::topRow() const {
+    const LongInt count = static_cast<LongInt>(items.size());
+    const LongInt maxTop = std::max<LongInt>(0, count - visibleRows());
+    return std::clamp<LongInt>(scroll.y() / kListItemHeight, 0, maxTop);
+}
+
+}  // namespace detail
+
+namespace {
+
+const Look& defaultLook() {
+    static const Look look;
+    return look;
+}
+
+const String& blankString() {
+    static const String s;
+    return s;
+}
+
+// The nearest object of that name in the subtree of `from`: breadth first, so that a shallower
+// object wins, and design order among objects at the same depth.
+Node* findInSubtree(Node* from, std::string_view name) {
+    std::deque<Node*> queue{from};
+    while (!queue.empty()) {
+        Node* n = queue.front();
+        queue.pop_front();
+        if (detail::equalsNoCase(n->name, name)) return n;
+        for (auto& c : n->children) queue.push_back(c.get());
+    }
+    return nullptr;
+}
+
+Node* findOutwards(Node* from, std::string_view name) {
+    for (Node* scope = from; scope; scope = scope->parent)
+        if (Node* hit = findInSubtree(scope, name)) return hit;
+    return nullptr;
+}
+
+}  // namespace
+
+UIObject::UIObject(Node* n) : ref_(n ? n->anchor : nullptr) {}
+
+Node* UIObject::node() const {
+    detail::Anchor* a = ref_.anchor();
+    if (!a || !a->node || !a->node->alive()) return nullptr;
+    return a->node;
+}
+
+bool UIObject::isValid() const { return node() != nullptr; }
+
+std::string UIObject::name() const {
+    Node* n = node();
+    return n ? n->name : std::string();
+}
+
+ObjectClass UIObject::objectClass() const {
+    Node* n = node();
+    return n ? n->cls : ObjectClass::Form;
+}
+
+std::string UIObject::className() const {
+    Node* n = node();
+    return n ? std::string(qx::className(n->cls)) : std::string();
+}
+
+UIObject UIObject::find(std::string_view path) const {
+    Node* n = node();
+    if (!n || path.empty()) return {};
+    bool first = true;
+    while (n) {
+        const auto dot = path.find('.');
+        const std::string_view step = path.substr(0, dot);
+        if (step.empty()) return {};
+        n = first ? findOutwards(n, step) : findInSubtree(n, step);
+        first = false;
+        if (dot == std::string_view::npos) break;
+        path.remove_prefix(dot + 1);
+    }
+    return UIObject(n);
+}
+
+UIObject UIObject::container() const {
+    Node* n = node();
+    return UIObject(n ? n->parent : nullptr);
+}
+
+std::size_t UIObject::childCount() const {
+    Node* n = node();
+    return n ? n->children.size() : 0;
+}
+
+UIObject UIObject::child(std::size_t i) const {
+    Node* n = node();
+    return UIObject(n && i < n->children.size() ? n->children[i].get() : nullptr);
+}
+
+Rect UIObject::rect() const {
+    Node* n = node();
+    return n ? n->rect : Rect{};
+}
+
+Point UIObject::pagePosition() const {
+    Node* n = node();
+    return n ? n->pagePosition() : Point{};
+}
+
+const Look& UIObject::look() const {
+    Node* n = node();
+    return n ? n->look : defaultLook();
+}
+
+bool UIObject::visible() const {
+    Node* n = node();
+    return n && n->visible;
+}
+
+void UIObject::setVisible(bool v) {
+    Node* n = node();
+    if (!n || n->visible == v) return;
+    n->visible = v;
+    detail::markDirty(n);
+}
+
+FrameStyle UIObject::frameStyle() const {
+    Node* n = node();
+    return n ? n->look.frame : FrameStyle::NoFrame;
+}
+
+void UIObject::setFrameStyle(FrameStyle s) {
+    Node* n = node();
+    if (!n || n->look.frame == s) return;
+    n->look.frame = s;
+    detail::markDirty(n);
+}
+
+Color UIObject::frameColor() const {
+    Node* n = node();
+    return n ? n->look.frameColor : Color{};
+}
+
+void UIObject::setFrameColor(Color c) {
+    Node* n = node();
+    if (!n || n->look.frameColor == c) return;
+    n->look.frameColor = c;
+    detail::markDirty(n);
+}
+
+String UIObject::value() const {
+    Node* n = node();
+    if (!n) return {};
+    if (n->cls == ObjectClass::List) return listValue();
+    return n->value;
+}
+
+void UIObject::setValue(String v) {
+    Node* n = node();
+    if (!n) return;
+    if (n->cls == ObjectClass::List) return setListValue(std::move(v));
+    n->value = std::move(v);
+    detail::markDirty(n);
+}
+
+bool UIObject::canFocus() const {
+    Node* n = node();
+    return n && n->canFocus;
+}
+
+bool UIObject::focus() const {
+    Node* n = node();
+    if (!n) return false;
+    for (Node* f = n->form->focus; f; f = f->parent)
+        if (f == n) return true;
+    return false;
+}
+
+void UIObject::moveTo() const {
+    Node* n = node();
+    if (!n) return;
+    detail::FormScope scope(n->form);
+    detail::moveFocus(n, true);
+}
+
+LongInt UIObject::listCount() const {
+    Node* n = node();
+    return n && n->cls == ObjectClass::List ? static_cast<LongInt>(n->items.size()) : 0;
+}
+
+void UIObject::setListCount(LongInt count) {
+    Node* n = node();
+    if (!n || n->cls != ObjectClass::List) return;
+    const auto size = static_cast<std::size_t>(std::max<LongInt>(0, count));
+    n->items.resize(size);
+    // The current item cannot outlive its position.
+    if (n->selection > static_cast<LongInt>(size)) n->selection = 0;
+    detail::markDirty(n);
+}
+
+LongInt UIObject::listSelection() const {
+    Node* n = node();
+    return n && n->cls == ObjectClass::List ? n->selection : 0;
+}
+
+void UIObject::setListSelection(LongInt pos) {
+    Node* n = node();
+    if (!n || n->cls != ObjectClass::List) return;
+    const LongInt count = static_cast<LongInt>(n->items.size());
+    n->selection = pos >= 1 && pos <= count ? pos : 0;
+    if (n->selection > 0) {
+        // Scroll just far enough to show the item, as a list box does.
+        const LongInt row = n->selection - 1;
+        const LongInt top = n->topRow();
+        const LongInt rows = n->visibleRows();
+        if (row < top)
+            n->scroll = Point(n->scroll.x(), row * kListItemHeight);
+        else if (row >= top + rows)
+            n->scroll = Point(n->scroll.x(), (row - rows + 1) * kListItemHeight);
+    }
+    detail::markDirty(n);
+}
+
+String UIObject::listValue() const {
+    Node* n = node();
+    if (!n || n->cls != ObjectClass::List || n->selection == 0) return {};
+    return n->items[static_cast<std::size_t>(n->selection - 1)];
+}
+
+void UIObject::setListValue(String v) {
+    Node* n = node();
+    if (!n || n->cls != ObjectClass::List || n->selection == 0) return;
+    n->items[static_cast<std::size_t>(n->selection - 1)] = std::move(v);
+    detail::markDirty(n);
+}
+
+Point UIObject::scroll() const {
+    Node* n = node();
+    return n ? n->scroll : Point{};
+}
+
+void UIObject::setScroll(Point p) {
+    Node* n = node();
+    if (!n) return;
+    n->scroll = p;
+    detail::markDirty(n);
+}
+
+Point UIObject::fullSize() const {
+    Node* n = node();
+    if (!n) return {};
+    if (n->cls != ObjectClass::List) return {n->rect.width, n->rect.height};
+    return {n->rect.width, static_cast<LongInt>(n->items.size()) * kListItemHeight};
+}
+
+const String& UIObject::listItem(LongInt i) const {
+    Node* n = node();
+    if (!n || i < 1 || i > static_cast<LongInt>(n->items.size())) return blankString();
+    return n->items[static_cast<std::size_t>(i - 1)];
+}
+
+LongInt UIObject::listTopRow() const {
+    Node* n = node();
+    return n ? n->topRow() : 0;
+}
+
+LongInt UIObject::listVisibleRows() const {
+    Node* n = node();
+    return n ? n->visibleRows() : 0;
+}
+
+void UIObject::on(std::string event, Handler h) {
+    if (Node* n = node()) n->handlers[std::move(event)] = std::move(h);
+}
+
+void UIObject::define(std::string method, Method m) {
+    if (Node* n = node()) n->methods[std::move(method)] = std::move(m);
+}
+
+bool UIObject::hasHandler(std::string_view event) const {
+    Node* n = node();
+    return n && n->handlers.find(event) != n->handlers.end();
+}
+
+bool UIObject::callHandler(std::string_view event, Event& e) {
+    Node* n = node();
+    return n && detail::sendTo(n, event, e);
+}
+
+Value UIObject::call(std::string_view method, const std::vector<Value>& args) {
+    Node* n = node();
+    if (!n) return {};
+    auto it = n->methods.find(method);
+    if (it == n->methods.end()) return {};
+    detail::FormScope scope(n->form);
+    Method m = it->second;  // a copy: the method may redefine itself or close the form
+    return m(*this, args);
+}
+
+bool UIObject::methodGet(std::string_view name) const {
+    Node* n = node();
+    return n && (n->methods.find(name) != n->methods.end() ||
+                 n->handlers.find(name) != n->handlers.end());
+}
+
+Value UIObject::var(std::string_view name) const {
+    Node* n = node();
+    if (!n) return {};
+    auto it = n->vars.find(name);
+    return it == n->vars.end() ? Value{} : it->second;
+}
+
+void UIObject::setVar(std::string name, Value v) {
+    if (Node* n = node()) n->vars[std::move(name)] = std::move(v);
+}
+
+}  // namespace qx
+
+namespace qx {
+
+Form UIObject::form() const {
+    Node* n = node();
+    return n ? detail::formOf(n->form) : Form();
+}
+
+}  // namespace qx

@@ -1,0 +1,192 @@
+// The runtime's state and its services: repainting, the mouse pointer, message boxes, closing
+// forms, and the life of form instances.
+#include <algorithm>
+#include <cctype>
+#include <dlfcn.h>
+
+#include "node.hpp"
+
+namespace qx {
+
+namespace detail {
+
+namespace {
+
+// A display for a program that has not set one: it shows nothing and runs no loop, so a wait
+// returns at once with a blank value instead of hanging.
+class NoDisplay final : public Display {
+public:
+    void formOpened(Form) override {}
+    void formClosing(Form) override {}
+    void titleChanged(Form) override {}
+    void repaintNeeded(Form) override {}
+    void mouseShapeChanged(MouseShape) override {}
+    void screenUpdatesDelayed(bool) override {}
+    void messageBox(MessageKind, const String&, const String&) override {}
+    void runModal(Form, const std::function<bool()>&) override {}
+};
+
+}  // namespace
+
+RuntimeState& state() {
+    static RuntimeState* s = [] {
+        auto* st = new RuntimeState;  // never destroyed: modules may still refer to it at exit
+        st->display = std::make_unique<NoDisplay>();
+        return st;
+    }();
+    return *s;
+}
+
+std::string lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+bool equalsNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+Form formOf(FormInstance* f) { return Form(UIObject(f ? f->root.get() : nullptr)); }
+
+void markDirty(FormInstance* f) {
+    if (!f || f->dirty) return;
+    f->dirty = true;
+    if (f->shown && !f->closed && !state().updatesHeld) state().display->repaintNeeded(formOf(f));
+}
+
+void markDirty(Node* n) { markDirty(n ? n->form : nullptr); }
+
+namespace {
+
+void destroy(FormInstance* f) {
+    auto& closing = state().closing;
+    auto it = std::find_if(closing.begin(), closing.end(), [f](auto& p) { return p.get() == f; });
+    if (it == closing.end()) return;
+    // Take it out of the list first: destroying the tree runs the form's own destructors, which
+    // may close further forms.
+    std::unique_ptr<FormInstance> owned = std::move(*it);
+    closing.erase(it);
+    owned.reset();
+}
+
+}  // namespace
+
+void closeForm(FormInstance* f) {
+    if (!f || f->closed) return;
+    RuntimeState& s = state();
+    if (f->shown) s.display->formClosing(formOf(f));
+    f->shown = false;
+    f->closed = true;
+    f->focus = f->pressed = f->capture = nullptr;
+    auto it = std::find_if(s.open.begin(), s.open.end(), [f](auto& p) { return p.get() == f; });
+    if (it == s.open.end()) return;
+    s.closing.push_back(std::move(*it));
+    s.open.erase(it);
+    if (f->busy == 0) destroy(f);
+}
+
+FormScope::FormScope(FormInstance* f) : f_(f) {
+    if (f_) ++f_->busy;
+}
+
+FormScope::~FormScope() {
+    if (f_ && --f_->busy == 0 && f_->closed) destroy(f_);
+}
+
+FormInstance::~FormInstance() {
+    // The tree first: its handlers are code of the module, which must stay loaded until then.
+    root.reset();
+    module.reset();
+}
+
+}  // namespace detail
+
+using detail::state;
+
+void delayScreenUpdates(bool hold) {
+    auto& s = state();
+    s.updatesHeld = hold;
+    s.display->screenUpdatesDelayed(hold);
+    if (hold) return;
+    // Whatever changed while updates were held is painted once, when the loop is next idle.
+    for (auto& f : std::vector<detail::FormInstance*>([&] {
+             std::vector<detail::FormInstance*> v;
+             for (auto& p : s.open) v.push_back(p.get());
+             return v;
+         }()))
+        if (f->dirty && f->shown && !f->closed) s.display->repaintNeeded(detail::formOf(f));
+}
+
+void setMouseShape(MouseShape shape) {
+    state().mouse = shape;
+    state().display->mouseShapeChanged(shape);
+}
+
+void msgInfo(const String& title, const String& text) {
+    state().display->messageBox(MessageKind::Info, title, text);
+}
+
+void msgStop(const String& title, const String& text) {
+    state().display->messageBox(MessageKind::Stop, title, text);
+}
+
+Runtime::Runtime() = default;
+
+Runtime& Runtime::instance() {
+    static Runtime r;
+    return r;
+}
+
+void Runtime::setDisplay(std::unique_ptr<Display> display) {
+    if (display) state().display = std::move(display);
+}
+
+Display& Runtime::display() { return *state().display; }
+
+void Runtime::setAlias(std::string name, std::filesystem::path folder) {
+    state().aliases[detail::lower(name)] = std::move(folder);
+}
+
+void Runtime::removeAlias(std::string_view name) { state().aliases.erase(detail::lower(name)); }
+
+std::filesystem::path Runtime::defaultModuleFolder() {
+    // The modules live in qx/modules beside the runtime library, in the build tree and in an
+    // installed tree alike, so the runtime finds them from its own location.
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&Runtime::defaultModuleFolder), &info) == 0 || !info.dli_fname)
+        return {};
+    std::error_code ec;
+    std::filesystem::path lib = std::filesystem::canonical(info.dli_fname, ec);
+    if (ec) lib = info.dli_fname;
+    return lib.parent_path() / "qx" / "modules";
+}
+
+std::vector<Form> Runtime::openForms() const {
+    std::vector<Form> forms;
+    for (auto& f : state().open) forms.push_back(detail::formOf(f.get()));
+    return forms;
+}
+
+Form Runtime::activeForm() const {
+    auto& open = state().open;
+    return open.empty() ? Form() : detail::formOf(open.back().get());
+}
+
+std::size_t Runtime::loadedModuleCount() const { return state().liveModules; }
+
+std::size_t Runtime::openLibraryCount() const { return state().libraries.size(); }
+
+MouseShape Runtime::mouseShape() const { return state().mouse; }
+
+bool Runtime::updatesHeld() const { return state().updatesHeld; }
+
+void Runtime::closeAll() {
+    while (!state().open.empty()) detail::closeForm(state().open.back().get());
+}
+
+}  // namespace qx
