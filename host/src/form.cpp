@@ -54,6 +54,7 @@ OpenResult build(FormInstance& f, const FormDesign& design) {
         node->name = row.name.empty() ? automaticName(row.cls, number) : row.name;
         node->rect = row.rect;
         node->canFocus = row.focus;
+        node->visible = row.visible;
         node->value = row.value;
         node->look = row.look;
         f.designOrder.push_back(node.get());

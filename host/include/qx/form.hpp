@@ -24,6 +24,7 @@ struct DesignRow {
     std::string inside;  // the container, by name: the latest row of that name so far; blank = the form
     Rect rect;           // relative to the container
     bool focus = false;  // can hold the input focus
+    bool visible = true;
     String value;        // a Text's caption, a Field's value
     Look look;
 };
