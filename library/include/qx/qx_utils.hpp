@@ -1,0 +1,72 @@
+// QX_UTILS, the list utility library, as an application sees it.
+//
+// A form opens the library into a handle and calls its routines through it:
+//
+//     qx::Library<QxUtils> qx_UtilsLib;
+//     if (qx_UtilsLib.open(":QX_Utils:QX_UTILS")) qx_UtilsLib->qx_clearList(form["theList"]);
+//
+// Every routine that takes a list object first checks that it was given one (its `class` reads
+// "List"). A call handed anything else is refused: it changes nothing, gives the blank result
+// where it has one, and shows a misuse message only while qx_setDebug is on.
+//
+// Text. Strings compare with `=` exactly and with `<` byte by byte (as unsigned char, which for
+// UTF-8 is code point order). The case-blind search of qx_findItem folds the ASCII letters a-z
+// to A-Z and compares every other byte as it is, so letters outside plain Latin, such as "é" and
+// "É", match only when they are written the same.
+//
+// Range. Positions and counters are 16-bit, so lists and arrays of more than 32,767 items lie
+// outside the routines' range. A call that would read such a list or array, or build one, is
+// refused silently: it changes nothing (no list, array, mouse pointer or counter) and gives the
+// blank result where it has one. qx_clearList empties a list of any length.
+#pragma once
+
+#include <string_view>
+
+#include "qx/library.hpp"
+#include "qx/object.hpp"
+#include "qx/values.hpp"
+
+class QxUtils : public qx::LibraryBase {
+public:
+    static constexpr std::string_view kInterfaceId = "QX_UTILS/1";
+    std::string_view interfaceId() const override { return kInterfaceId; }
+
+    // Nesting switches. Each TRUE must be matched by a FALSE; an unmatched FALSE is ignored.
+    // Repainting is held back from the outermost TRUE of qx_setSmooth to its matching FALSE;
+    // misuse messages are shown from the outermost TRUE of qx_setDebug to its matching FALSE.
+    virtual void qx_setSmooth(qx::Logical newState) = 0;
+    virtual void qx_setDebug(qx::Logical newState) = 0;
+
+    // Resizes lArray to the list's item count and copies the items into it in list order. The
+    // list keeps its current item and scroll position.
+    virtual void qx_listToArray(const qx::UIObject& targetList, qx::listArray& lArray) = 0;
+    // Replaces the list's items by sourceArray (clearListFlag TRUE) or merges sourceArray into
+    // them (FALSE). Afterwards the current item is the one at the old position number, cut back
+    // to the new count, and the list is scrolled fully left, vertically no further than before.
+    virtual void qx_arrayToList(const qx::UIObject& targetList, const qx::listArray& sourceArray,
+                                qx::Logical clearListFlag) = 0;
+    // Scrolls the list to the top and empties it.
+    virtual void qx_clearList(const qx::UIObject& targetList) = 0;
+    // Replaces the target's items by the source's (clearListFlag TRUE) or merges the source's
+    // items into the target's (FALSE), restoring the target as qx_arrayToList does. The source
+    // is left as it was.
+    virtual void qx_listToList(const qx::UIObject& targetList, const qx::UIObject& sourceList,
+                               qx::Logical clearListFlag) = 0;
+
+    // The position of the first item equal to searchValue (case-blind with ignoreCase TRUE), 0
+    // when none is; blank when the call is refused. The list shows what it showed before.
+    virtual qx::SmallInt qx_findItem(const qx::UIObject& targetList, const qx::String& searchValue,
+                                     qx::Logical ignoreCase) = 0;
+    // Takes the item at itemPosition out of the list and gives its text; blank when the position
+    // is not one of the list's, or the call is refused.
+    virtual qx::String qx_removeItem(const qx::UIObject& targetList, qx::SmallInt itemPosition) = 0;
+    // Inserts itemToAdd just before the first item that is not less than it (at the end when
+    // every item is less) and gives its new position; blank when the call is refused.
+    virtual qx::SmallInt qx_addItem(const qx::UIObject& targetList, const qx::String& itemToAdd) = 0;
+    // Whether targetObj, of any class, has a method of that name.
+    virtual qx::Logical qx_isMethod(const qx::UIObject& targetObj, const qx::String& methodName) = 0;
+
+    // The selection dialog launchers (qx_selectItems, qx_selectTitledItems, qx_selectItem and
+    // qx_selectTitledItem) join the interface here, after every routine above, so that adding
+    // them leaves the order of the earlier entries unchanged.
+};

@@ -1,0 +1,59 @@
+// The library's sorted merge of two string arrays. Only the library's own routines call it; it
+// is not part of the interface that applications reach through a handle.
+#pragma once
+
+#include <type_traits>
+#include <utility>
+
+#include "item_range.hpp"
+#include "qx/values.hpp"
+
+namespace qx::utils {
+
+// Fills target with the items of source1 and source2 in one pass, taking at each step the lesser
+// of the two front items. The comparison is strict, so on a tie source2's item goes first. Inputs
+// are never sorted: only the front items are compared. Whatever target held is lost. A result of
+// more than 32,767 items is outside the routine's range and leaves target as it was. The three
+// arrays must be different ones, as every caller passes them.
+void qx_mergeArrays(const listArray& source1, const listArray& source2, listArray& target);
+
+namespace detail {
+
+// An element to put into the result: moved out of an array the caller gives up (non-const),
+// copied from one it keeps (const).
+template <class Array>
+decltype(auto) take(Array& a, std::size_t i) {
+    if constexpr (std::is_const_v<Array>)
+        return a[i];
+    else
+        return std::move(a[i]);
+}
+
+// The merge itself, for the routines that merge arrays local to the call and can let their
+// strings move instead of being copied. Source and target must be different arrays.
+template <class Array1, class Array2>
+void mergeInto(Array1& source1, Array2& source2, listArray& target) {
+    auto& s1 = source1.items();
+    auto& s2 = source2.items();
+    const std::size_t size1 = s1.size();
+    const std::size_t size2 = s2.size();
+    if (!withinRange(static_cast<std::int64_t>(size1) + static_cast<std::int64_t>(size2))) return;
+
+    auto& out = target.items();
+    out.clear();
+    // Sized once for the whole result, so the pass never reallocates.
+    out.reserve(size1 + size2);
+    std::size_t i1 = 0, i2 = 0;
+    while (i1 < size1 && i2 < size2) {
+        // Strictly less: an item of source2 that ties with source1's goes first.
+        if (s1[i1] < s2[i2])
+            out.push_back(take(s1, i1++));
+        else
+            out.push_back(take(s2, i2++));
+    }
+    while (i1 < size1) out.push_back(take(s1, i1++));
+    while (i2 < size2) out.push_back(take(s2, i2++));
+}
+
+}  // namespace detail
+}  // namespace qx::utils

@@ -1,0 +1,57 @@
+// The implementation of QX_UTILS behind the interface of qx/qx_utils.hpp. The module makes one
+// instance per runtime; tests and the library's own code may use this class directly.
+#pragma once
+
+#include <string_view>
+
+#include "qx/qx_utils.hpp"
+
+namespace qx::utils {
+
+class QxUtilsLibrary : public QxUtils {
+public:
+    // Sets the three variables to their state after opening, and nothing else.
+    void open() override;
+
+    void qx_setSmooth(Logical newState) override;
+    void qx_setDebug(Logical newState) override;
+
+    void qx_listToArray(const UIObject& targetList, listArray& lArray) override;
+    void qx_arrayToList(const UIObject& targetList, const listArray& sourceArray,
+                        Logical clearListFlag) override;
+    void qx_clearList(const UIObject& targetList) override;
+    void qx_listToList(const UIObject& targetList, const UIObject& sourceList,
+                       Logical clearListFlag) override;
+
+    SmallInt qx_findItem(const UIObject& targetList, const String& searchValue,
+                         Logical ignoreCase) override;
+    String qx_removeItem(const UIObject& targetList, SmallInt itemPosition) override;
+    SmallInt qx_addItem(const UIObject& targetList, const String& itemToAdd) override;
+    Logical qx_isMethod(const UIObject& targetObj, const String& methodName) override;
+
+    // The library's variables, read only. They are no part of what clients see through a handle.
+    LongInt smoothCount() const { return smoothCount_; }
+    LongInt debugCount() const { return debugCount_; }
+    Logical debugFlag() const { return debugFlag_; }
+
+private:
+    // The list check. False when `object` is not a list object; while debugging is on it then
+    // shows the misuse message, which names `subject` and the class that came instead.
+    bool isList(const UIObject& object, std::string_view routine,
+                std::string_view subject = "The UIObject");
+
+    // qx_arrayToList once the call has passed its checks: with `merge` the list's items are
+    // merged with `items`, otherwise `items` replace them. A const array is copied into the list;
+    // a non-const one is the library's own scratch and its strings are moved.
+    template <class Array>
+    void fillList(UIObject list, Array& items, bool merge);
+    // qx_arrayToList(list, items, TRUE) for the routines that rebuild a list from an array of
+    // their own, which is used up.
+    void replaceItems(const UIObject& list, listArray& items);
+
+    LongInt smoothCount_ = 0;
+    LongInt debugCount_ = 0;
+    Logical debugFlag_ = false;
+};
+
+}  // namespace qx::utils
