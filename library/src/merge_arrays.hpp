@@ -21,12 +21,12 @@ namespace detail {
 
 // An element to put into the result: moved out of an array the caller gives up (non-const),
 // copied from one it keeps (const).
-template <class Array>
-decltype(auto) take(Array& a, std::size_t i) {
-    if constexpr (std::is_const_v<Array>)
-        return a[i];
+template <class Item>
+decltype(auto) take(Item& item) {
+    if constexpr (std::is_const_v<Item>)
+        return static_cast<const Item&>(item);
     else
-        return std::move(a[i]);
+        return std::move(item);
 }
 
 // The merge itself, for the routines that merge arrays local to the call and can let their
@@ -35,24 +35,23 @@ template <class Array1, class Array2>
 void mergeInto(Array1& source1, Array2& source2, listArray& target) {
     auto& s1 = source1.items();
     auto& s2 = source2.items();
-    const std::size_t size1 = s1.size();
-    const std::size_t size2 = s2.size();
-    if (!withinRange(static_cast<std::int64_t>(size1) + static_cast<std::int64_t>(size2))) return;
+    if (!withinRange(static_cast<std::int64_t>(s1.size()) + static_cast<std::int64_t>(s2.size()))) return;
 
     auto& out = target.items();
     out.clear();
     // Sized once for the whole result, so the pass never reallocates.
-    out.reserve(size1 + size2);
-    std::size_t i1 = 0, i2 = 0;
-    while (i1 < size1 && i2 < size2) {
+    out.reserve(s1.size() + s2.size());
+    auto i1 = s1.begin(), end1 = s1.end();
+    auto i2 = s2.begin(), end2 = s2.end();
+    while (i1 != end1 && i2 != end2) {
         // Strictly less: an item of source2 that ties with source1's goes first.
-        if (s1[i1] < s2[i2])
-            out.push_back(take(s1, i1++));
+        if (*i1 < *i2)
+            out.push_back(take(*i1++));
         else
-            out.push_back(take(s2, i2++));
+            out.push_back(take(*i2++));
     }
-    while (i1 < size1) out.push_back(take(s1, i1++));
-    while (i2 < size2) out.push_back(take(s2, i2++));
+    for (; i1 != end1; ++i1) out.push_back(take(*i1));
+    for (; i2 != end2; ++i2) out.push_back(take(*i2));
 }
 
 }  // namespace detail

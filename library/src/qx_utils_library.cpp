@@ -30,7 +30,7 @@ void writeItems(UIObject& list, Array& items) {
     list.setListCount(count);
     for (LongInt n = 1; n <= count; ++n) {
         list.setListSelection(n);
-        list.setListValue(detail::take(source, static_cast<std::size_t>(n - 1)));
+        list.setListValue(detail::take(source[static_cast<std::size_t>(n - 1)]));
     }
 }
 

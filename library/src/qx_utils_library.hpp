@@ -29,12 +29,33 @@ public:
     SmallInt qx_addItem(const UIObject& targetList, const String& itemToAdd) override;
     Logical qx_isMethod(const UIObject& targetObj, const String& methodName) override;
 
+    Logical qx_selectItems(listArray& availableList, listArray& selectedList) override;
+    Logical qx_selectTitledItems(const String& dialogTitle, listArray& availableList, const String& availableTitle,
+                                 listArray& selectedList, const String& selectedTitle) override;
+    Logical qx_selectItem(const listArray& selectionsList, String& selectionString) override;
+    Logical qx_selectTitledItem(const String& dialogTitle, const listArray& selectionsList,
+                                const String& selectionsTitle, String& selectionString) override;
+
     // The library's variables, read only. They are no part of what clients see through a handle.
     LongInt smoothCount() const { return smoothCount_; }
     LongInt debugCount() const { return debugCount_; }
     Logical debugFlag() const { return debugFlag_; }
 
 private:
+    // The launchers' shared steps; the plain launchers pass no titles.
+    struct TwoListTitles {
+        const String& dialogTitle;
+        const String& availableTitle;
+        const String& selectedTitle;
+    };
+    struct OneListTitles {
+        const String& dialogTitle;
+        const String& selectionsTitle;
+    };
+    Logical selectTwo(const TwoListTitles* titles, listArray& availableList, listArray& selectedList);
+    Logical selectOne(const OneListTitles* titles, const char* path, const listArray& selectionsList,
+                      String& selectionString);
+
     // The list check. False when `object` is not a list object; while debugging is on it then
     // shows the misuse message, which names `subject` and the class that came instead.
     bool isList(const UIObject& object, std::string_view routine,

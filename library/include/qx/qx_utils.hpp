@@ -15,9 +15,10 @@
 // "É", match only when they are written the same.
 //
 // Range. Positions and counters are 16-bit, so lists and arrays of more than 32,767 items lie
-// outside the routines' range. A call that would read such a list or array, or build one, is
-// refused silently: it changes nothing (no list, array, mouse pointer or counter) and gives the
-// blank result where it has one. qx_clearList empties a list of any length.
+// outside the routines' range. A call handed such a list or array, or one whose result would be
+// longer (qx_addItem on a full list, a merge past the limit), is refused without a message: it
+// changes nothing (no list, array, mouse pointer or counter) and gives the blank result where it
+// has one. qx_clearList empties a list of any length.
 #pragma once
 
 #include <string_view>
@@ -66,7 +67,20 @@ public:
     // Whether targetObj, of any class, has a method of that name.
     virtual qx::Logical qx_isMethod(const qx::UIObject& targetObj, const qx::String& methodName) = 0;
 
-    // The selection dialog launchers (qx_selectItems, qx_selectTitledItems, qx_selectItem and
-    // qx_selectTitledItem) join the interface here, after every routine above, so that adding
-    // them leaves the order of the earlier entries unchanged.
+    // The selection dialog launchers come after every routine above, so that they leave the
+    // order of the earlier entries unchanged. Each opens its dialog, waits for the user and gives
+    // TRUE when the user accepted with OK; FALSE when the user cancelled or the dialog could not
+    // be opened. The caller's variables change only on OK, except that selectionString is blanked
+    // at the start of every call. Arrays past 32,767 items are refused: FALSE, nothing changed.
+
+    // The two-list dialog: on TRUE both arrays hold the lists' items in the order shown.
+    virtual qx::Logical qx_selectItems(qx::listArray& availableList, qx::listArray& selectedList) = 0;
+    virtual qx::Logical qx_selectTitledItems(const qx::String& dialogTitle, qx::listArray& availableList,
+                                             const qx::String& availableTitle, qx::listArray& selectedList,
+                                             const qx::String& selectedTitle) = 0;
+    // The one-list dialog: on TRUE selectionString holds the current item's text, or stays blank
+    // when no item was current.
+    virtual qx::Logical qx_selectItem(const qx::listArray& selectionsList, qx::String& selectionString) = 0;
+    virtual qx::Logical qx_selectTitledItem(const qx::String& dialogTitle, const qx::listArray& selectionsList,
+                                            const qx::String& selectionsTitle, qx::String& selectionString) = 0;
 };

@@ -1,0 +1,108 @@
+// The four dialog launchers: each opens its dialog, fills it, waits for the user and copies the
+// answer back into the caller's variables only on "OK". The dialog is closed on every path that
+// opened it, including a script or program stopping while the dialog waits.
+#include "qx_utils_library.hpp"
+
+#include "qx/form.hpp"
+
+namespace qx::utils {
+
+namespace {
+
+// Closes the dialog however the launcher leaves: closing twice does no harm.
+struct DialogCloser {
+    Form& dialog;
+    ~DialogCloser() { dialog.close(); }
+};
+
+// An array that a list could not hold would come back empty from the dialog, and an "OK" would
+// then wipe the caller's strings; such a call is refused before the dialog opens.
+bool fitsInList(const listArray& items) { return items.size() <= kSmallIntMax; }
+
+}  // namespace
+
+Logical QxUtilsLibrary::selectTwo(const TwoListTitles* titles, listArray& availableList, listArray& selectedList) {
+    Logical returnValue = false;
+    if (!fitsInList(availableList) || !fitsInList(selectedList)) return returnValue;
+    Form dialog;
+    if (!dialog.open(":QX_Utils:duopick")) return returnValue;
+    DialogCloser closer{dialog};
+
+    UIObject available = dialog["Available.theList"];
+    UIObject selected = dialog["Selected.theList"];
+    if (titles) {
+        qx_setSmooth(true);
+        dialog.setTitle(titles->dialogTitle);
+        dialog["Available_Label"].setValue(titles->availableTitle);
+        dialog["Selected_Label"].setValue(titles->selectedTitle);
+    }
+    qx_arrayToList(available, availableList, true);
+    qx_arrayToList(selected, selectedList, true);
+    // The detour through OK makes Available take the focus anew now that both lists are
+    // filled, so its focus handler sets the image buttons from the filled lists.
+    dialog["ok_button"].moveTo();
+    dialog["Available"].moveTo();
+    available.setScroll(Point(0, 0));
+    selected.setScroll(Point(0, 0));
+    if (titles) qx_setSmooth(false);
+
+    const String formResponse = dialog.wait();
+    if (formResponse == "OK") {
+        qx_listToArray(available, availableList);
+        qx_listToArray(selected, selectedList);
+        returnValue = true;
+    }
+    return returnValue;
+}
+
+Logical QxUtilsLibrary::selectOne(const OneListTitles* titles, const char* path, const listArray& selectionsList,
+                                  String& selectionString) {
+    Logical returnValue = false;
+    // Blanked before the open, so that the caller's string is blank after every call that does
+    // not end in a chosen item.
+    selectionString.clear();
+    if (!fitsInList(selectionsList)) return returnValue;
+    Form dialog;
+    if (!dialog.open(path)) return returnValue;
+    DialogCloser closer{dialog};
+
+    UIObject list = dialog["Selections.theList"];
+    if (titles) {
+        qx_setSmooth(true);
+        dialog.setTitle(titles->dialogTitle);
+        dialog["Selections_Label"].setValue(titles->selectionsTitle);
+    }
+    qx_arrayToList(list, selectionsList, true);
+    list.setScroll(Point(0, 0));
+    if (titles) qx_setSmooth(false);
+
+    const String formResponse = dialog.wait();
+    if (formResponse == "OK") {
+        returnValue = true;
+        if (list.listSelection() > 0) selectionString = list.listValue();
+    }
+    return returnValue;
+}
+
+Logical QxUtilsLibrary::qx_selectItems(listArray& availableList, listArray& selectedList) {
+    return selectTwo(nullptr, availableList, selectedList);
+}
+
+Logical QxUtilsLibrary::qx_selectTitledItems(const String& dialogTitle, listArray& availableList,
+                                             const String& availableTitle, listArray& selectedList,
+                                             const String& selectedTitle) {
+    const TwoListTitles titles{dialogTitle, availableTitle, selectedTitle};
+    return selectTwo(&titles, availableList, selectedList);
+}
+
+Logical QxUtilsLibrary::qx_selectItem(const listArray& selectionsList, String& selectionString) {
+    return selectOne(nullptr, ":qx_utils:solopick", selectionsList, selectionString);
+}
+
+Logical QxUtilsLibrary::qx_selectTitledItem(const String& dialogTitle, const listArray& selectionsList,
+                                            const String& selectionsTitle, String& selectionString) {
+    const OneListTitles titles{dialogTitle, selectionsTitle};
+    return selectOne(&titles, ":QX_Utils:solopick", selectionsList, selectionString);
+}
+
+}  // namespace qx::utils

@@ -1,0 +1,108 @@
+// A client form for testing the dialogs through the library's launchers: each button offers a
+// fixed set of strings, and after the dialog the fields show what came back. Its buttons never
+// take the focus, as a client's push buttons would not.
+#include <memory>
+
+#include "qx/module.hpp"
+#include "qx/qx_utils.hpp"
+#include "qx/runtime.hpp"
+
+namespace {
+
+using namespace qx;
+
+struct Fixture {
+    const char* button;
+    listArray available;
+    listArray selected;
+};
+
+// The sets of strings the buttons offer: available, then selected (the one-list buttons offer
+// the available strings).
+const std::vector<Fixture>& fixtures() {
+    static const std::vector<Fixture> all = {
+        {"Letters", {"a", "c", "e"}, {"b", "d"}},
+        {"Empty", {}, {}},
+        {"Single", {"only"}, {}},
+        {"Mixed", {"b", "d"}, {"a", "c"}},
+        {"Unsorted", {"pear", "apple", "apple", "fig"}, {"zz", "aa"}},
+        {"Swappable", {"a", "b"}, {"x"}},
+    };
+    return all;
+}
+
+String listText(const listArray& items) {
+    String out = "[";
+    for (LongInt i = 1; i <= items.size(); ++i) out += (i > 1 ? ", " : "") + items[i];
+    return out + "]";
+}
+
+DesignRow row(ObjectClass cls, std::string name, std::string inside, Rect r) {
+    DesignRow d;
+    d.cls = cls;
+    d.name = std::move(name);
+    d.inside = std::move(inside);
+    d.rect = r;
+    d.look.color = colors::White;
+    return d;
+}
+
+FormDesign design() {
+    FormDesign d;
+    d.name = "Pick_Client";
+    d.title = "Pick client";
+    d.frame = WindowFrame::MainWindow;
+    d.rows.push_back(row(ObjectClass::Page, "", "", {0, 0, 8640, 4320}));
+    d.rows.push_back(row(ObjectClass::Field, "Result", "#PAGE2", {120, 120, 8400, 480}));
+    d.rows.push_back(row(ObjectClass::Field, "Available_Result", "#PAGE2", {120, 720, 8400, 480}));
+    d.rows.push_back(row(ObjectClass::Field, "Selected_Result", "#PAGE2", {120, 1320, 8400, 480}));
+    LongInt x = 120;
+    for (const Fixture& f : fixtures()) {
+        for (const char* kind : {"Two_", "One_"}) {
+            const std::string name = kind + std::string(f.button);
+            d.rows.push_back(row(ObjectClass::Button, name, "#PAGE2", {x, kind[0] == 'T' ? 2400 : 3000, 1320, 420}));
+            DesignRow caption = row(ObjectClass::Text, "", name, {60, 90, 1200, 240});
+            caption.value = name;
+            caption.look.transparent = true;
+            d.rows.push_back(caption);
+        }
+        x += 1400;
+    }
+    return d;
+}
+
+struct State {
+    Library<QxUtils> lib;
+};
+
+void attach(UIObject form) {
+    auto state = std::make_shared<State>();
+    form.on("open", [state](UIObject self, Event& e) {
+        if (e.isPreFilter()) return;
+        if (!state->lib.open(":QX_Utils:QX_UTILS")) {
+            msgStop("Pick client", "The library is missing.");
+            self.form().close();
+        }
+    });
+    for (const Fixture& f : fixtures()) {
+        form["Two_" + std::string(f.button)].on("pushButton", [state, &f](UIObject self, Event&) {
+            listArray available = f.available;
+            listArray selected = f.selected;
+            const bool ok = state->lib->qx_selectTitledItems("Two lists", available, "Left:", selected, "Right:");
+            self["Result"].setValue(ok ? "OK" : "Cancelled");
+            self["Available_Result"].setValue(listText(available));
+            self["Selected_Result"].setValue(listText(selected));
+        });
+        form["One_" + std::string(f.button)].on("pushButton", [state, &f](UIObject self, Event&) {
+            String choice = "unchanged";
+            const bool ok = state->lib->qx_selectTitledItem("One list", f.available, "Pick:", choice);
+            self["Result"].setValue(ok ? "OK" : "Cancelled");
+            self["Available_Result"].setValue(choice);
+            self["Selected_Result"].setValue("");
+        });
+    }
+}
+
+}  // namespace
+
+QX_FORM_MODULE("pickclient", design, attach)
