@@ -13,6 +13,10 @@ function(qx_warnings target)
   if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
     target_compile_options(${target} ${scope}
       -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor)
+    # GCC 12 reports std::string concatenations as overlapping copies at -O3, wrongly.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${target} ${scope} -Wno-restrict)
+    endif()
     if(QX_WERROR)
       target_compile_options(${target} ${scope} -Werror)
     endif()

@@ -1,6 +1,10 @@
 // Finding and loading modules by path, and the shared library instances behind Library handles.
 #include <algorithm>
+#include <cstring>
 #include <dlfcn.h>
+#include <elf.h>
+#include <fstream>
+#include <link.h>
 #include <system_error>
 
 #include "node.hpp"
@@ -9,9 +13,54 @@ namespace qx::detail {
 
 namespace {
 
+// The dynamic loader maps a file's segments without checking that the file holds them, and
+// touching a mapped page beyond the end of the file kills the process. So a file is looked at
+// before it is loaded: an ELF shared object of this process's word size, whose program headers,
+// segments and section headers all lie inside the file. A truncated module fails here.
+bool isWholeSharedObject(const std::filesystem::path& file, std::string& error) {
+    std::error_code ec;
+    const std::uint64_t size = std::filesystem::file_size(file, ec);
+    std::ifstream in(file, std::ios::binary);
+    if (ec || !in) {
+        error = "the file cannot be read";
+        return false;
+    }
+    auto within = [size](std::uint64_t offset, std::uint64_t length) {
+        return offset <= size && length <= size - offset;
+    };
+    ElfW(Ehdr) header{};
+    if (!in.read(reinterpret_cast<char*>(&header), sizeof header) ||
+        std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0) {
+        error = "the file is not a shared object";
+        return false;
+    }
+    if (header.e_ident[EI_CLASS] != (sizeof(void*) == 8 ? ELFCLASS64 : ELFCLASS32) ||
+        header.e_type != ET_DYN || header.e_phentsize != sizeof(ElfW(Phdr))) {
+        error = "the file is not a shared object for this program";
+        return false;
+    }
+    if (!within(header.e_phoff, std::uint64_t{header.e_phnum} * header.e_phentsize) ||
+        (header.e_shnum != 0 &&
+         !within(header.e_shoff, std::uint64_t{header.e_shnum} * header.e_shentsize))) {
+        error = "the file is cut short";
+        return false;
+    }
+    in.seekg(static_cast<std::streamoff>(header.e_phoff));
+    for (unsigned i = 0; i < header.e_phnum; ++i) {
+        ElfW(Phdr) segment{};
+        if (!in.read(reinterpret_cast<char*>(&segment), sizeof segment) ||
+            (segment.p_filesz != 0 && !within(segment.p_offset, segment.p_filesz))) {
+            error = "the file is cut short";
+            return false;
+        }
+    }
+    return true;
+}
+
 class DlLoader final : public ModuleLoader {
 public:
     void* load(const std::filesystem::path& file, std::string& error) override {
+        if (!isWholeSharedObject(file, error)) return nullptr;
         dlerror();
         void* h = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!h) {
@@ -69,15 +118,15 @@ OpenResult resolve(std::string_view path, std::filesystem::path& file) {
 
 }  // namespace
 
-ModuleLoader& loader() {
+std::shared_ptr<ModuleLoader> loader() {
     auto& s = state();
-    if (!s.loader) s.loader = std::make_unique<DlLoader>();
-    return *s.loader;
+    if (!s.loader) s.loader = std::make_shared<DlLoader>();
+    return s.loader;
 }
 
 Module::~Module() {
     if (handle) {
-        loader().unload(handle);
+        loader->unload(handle);
         --state().liveModules;
     }
 }
@@ -88,14 +137,16 @@ OpenResult loadModule(std::string_view path, ModuleKind kind, std::shared_ptr<Mo
     if (!found) return found;
 
     std::string error;
-    void* handle = loader().load(file, error);
+    std::shared_ptr<ModuleLoader> via = loader();
+    void* handle = via->load(file, error);
     if (!handle) return OpenResult::failure(file.filename().string() + " is not a loadable module: " + error);
     auto module = std::make_shared<Module>();
     module->handle = handle;
     module->file = file.string();
+    module->loader = via;
     ++state().liveModules;  // from here on, the Module unloads the file on every way out
 
-    auto entry = reinterpret_cast<qx_module_fn>(loader().symbol(handle, "qx_module"));
+    auto entry = reinterpret_cast<qx_module_fn>(via->symbol(handle, "qx_module"));
     if (!entry) return OpenResult::failure(file.filename().string() + " is not a module of this runtime");
     const ModuleDescriptor* d = entry();
     if (!d || d->magic != kModuleMagic) return OpenResult::failure(file.filename().string() + " has no valid module descriptor");
@@ -163,8 +214,10 @@ OpenResult LibraryRef::open(std::string_view path, std::string_view interfaceId)
     OpenResult loaded = loadModule(path, ModuleKind::Library, module);
     if (!loaded) return loaded;
 
+    // The loader hands out one handle per loaded file, however the path to it was spelled, so
+    // the handle tells whether this library already has its instance.
     for (auto& e : state().libraries) {
-        if (e->file == module->file) {
+        if (e->module->handle == module->handle) {
             if (e->instance->interfaceId() != interfaceId)
                 return OpenResult::failure("the library does not offer interface " + std::string(interfaceId));
             ++e->refs;
@@ -191,3 +244,12 @@ OpenResult LibraryRef::open(std::string_view path, std::string_view interfaceId)
 }
 
 }  // namespace qx::detail
+
+namespace qx {
+
+void Runtime::setModuleLoader(std::unique_ptr<ModuleLoader> loader) {
+    // Null brings the real loader back the next time a module is loaded.
+    detail::state().loader = std::move(loader);
+}
+
+}  // namespace qx

@@ -87,6 +87,8 @@ struct Module {
     void* handle = nullptr;
     const ModuleDescriptor* descriptor = nullptr;
     std::string file;
+    // The loader that loaded the file unloads it, even if a test has replaced the loader since.
+    std::shared_ptr<ModuleLoader> loader;
     ~Module();
 };
 
@@ -99,7 +101,7 @@ struct LibraryEntry {
 
 struct RuntimeState {
     std::unique_ptr<Display> display;
-    std::unique_ptr<ModuleLoader> loader;
+    std::shared_ptr<ModuleLoader> loader;
     std::map<std::string, std::filesystem::path> aliases;  // keyed by lower-case name
     std::vector<std::unique_ptr<FormInstance>> open;        // oldest first
     std::vector<std::unique_ptr<FormInstance>> closing;     // closed, still on the stack
@@ -110,7 +112,7 @@ struct RuntimeState {
 };
 
 RuntimeState& state();
-ModuleLoader& loader();
+std::shared_ptr<ModuleLoader> loader();
 
 // Marks the form as changed; tells the display when it should paint.
 void markDirty(FormInstance* f);

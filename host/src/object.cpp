@@ -73,9 +73,14 @@ const String& blankString() {
 }
 
 // The nearest object of that name in the subtree of `from`: breadth first, so that a shallower
-// object wins, and design order among objects at the same depth.
-Node* findInSubtree(Node* from, std::string_view name) {
-    std::deque<Node*> queue{from};
+// object wins, and design order among objects at the same depth. The later steps of a dotted
+// path look only inside the object that the previous step found, not at the object itself.
+Node* findInSubtree(Node* from, std::string_view name, bool includeFrom = true) {
+    std::deque<Node*> queue;
+    if (includeFrom)
+        queue.push_back(from);
+    else
+        for (auto& c : from->children) queue.push_back(c.get());
     while (!queue.empty()) {
         Node* n = queue.front();
         queue.pop_front();
@@ -126,7 +131,7 @@ UIObject UIObject::find(std::string_view path) const {
         const auto dot = path.find('.');
         const std::string_view step = path.substr(0, dot);
         if (step.empty()) return {};
-        n = first ? findOutwards(n, step) : findInSubtree(n, step);
+        n = first ? findOutwards(n, step) : findInSubtree(n, step, false);
         first = false;
         if (dot == std::string_view::npos) break;
         path.remove_prefix(dot + 1);

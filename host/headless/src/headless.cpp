@@ -31,6 +31,8 @@ void HeadlessDisplay::repaintNeeded(Form form) {
 }
 
 void HeadlessDisplay::paintPending() {
+    // A form may have asked for its paint before updates were held; it waits for the hold to end.
+    if (Runtime::instance().updatesHeld()) return;
     std::vector<Form> forms;
     forms.swap(pending_);
     for (Form& f : forms)

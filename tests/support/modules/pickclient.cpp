@@ -1,6 +1,8 @@
 // A client form for testing the dialogs through the library's launchers: each button offers a
 // fixed set of strings, and after the dialog the fields show what came back. Its buttons never
-// take the focus, as a client's push buttons would not.
+// take the focus, as a client's push buttons would not. The client opens the library through an
+// alias of its own, PickLib, so that a test can point QX_Utils, where the launchers look for
+// the dialogs, at another folder.
 #include <memory>
 
 #include "qx/module.hpp"
@@ -17,6 +19,13 @@ struct Fixture {
     listArray selected;
 };
 
+listArray numbered(const char* stem, int count) {
+    listArray items;
+    items.setSize(count);
+    for (int i = 1; i <= count; ++i) items[i] = stem + std::string(i < 10 ? "0" : "") + std::to_string(i);
+    return items;
+}
+
 // The sets of strings the buttons offer: available, then selected (the one-list buttons offer
 // the available strings).
 const std::vector<Fixture>& fixtures() {
@@ -27,6 +36,7 @@ const std::vector<Fixture>& fixtures() {
         {"Mixed", {"b", "d"}, {"a", "c"}},
         {"Unsorted", {"pear", "apple", "apple", "fig"}, {"zz", "aa"}},
         {"Swappable", {"a", "b"}, {"x"}},
+        {"Long", numbered("item", 40), {"x"}},
     };
     return all;
 }
@@ -52,10 +62,10 @@ FormDesign design() {
     d.name = "Pick_Client";
     d.title = "Pick client";
     d.frame = WindowFrame::MainWindow;
-    d.rows.push_back(row(ObjectClass::Page, "", "", {0, 0, 8640, 4320}));
-    d.rows.push_back(row(ObjectClass::Field, "Result", "#PAGE2", {120, 120, 8400, 480}));
-    d.rows.push_back(row(ObjectClass::Field, "Available_Result", "#PAGE2", {120, 720, 8400, 480}));
-    d.rows.push_back(row(ObjectClass::Field, "Selected_Result", "#PAGE2", {120, 1320, 8400, 480}));
+    d.rows.push_back(row(ObjectClass::Page, "", "", {0, 0, 10080, 4320}));
+    d.rows.push_back(row(ObjectClass::Field, "Result", "#PAGE2", {120, 120, 9840, 480}));
+    d.rows.push_back(row(ObjectClass::Field, "Available_Result", "#PAGE2", {120, 720, 9840, 480}));
+    d.rows.push_back(row(ObjectClass::Field, "Selected_Result", "#PAGE2", {120, 1320, 9840, 480}));
     LongInt x = 120;
     for (const Fixture& f : fixtures()) {
         for (const char* kind : {"Two_", "One_"}) {
@@ -79,7 +89,7 @@ void attach(UIObject form) {
     auto state = std::make_shared<State>();
     form.on("open", [state](UIObject self, Event& e) {
         if (e.isPreFilter()) return;
-        if (!state->lib.open(":QX_Utils:QX_UTILS")) {
+        if (!state->lib.open(":PickLib:QX_UTILS")) {
             msgStop("Pick client", "The library is missing.");
             self.form().close();
         }

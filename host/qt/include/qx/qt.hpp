@@ -1,0 +1,122 @@
+// The Qt display: one real window per open form, on Qt 6 Widgets. The whole form is drawn from
+// the runtime's object tree, and every mouse and key event of a window is handed to qx::input,
+// so a form behaves here as it does under the headless display. The scripted user drives it
+// through real Qt input events (QtDriver).
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "qx/headless.hpp"
+#include "qx/runtime.hpp"
+#include "qx/script.hpp"
+
+class QWidget;
+
+namespace qx::qt {
+
+// The design scale: 12 twips to a logical pixel, which Qt multiplies by the screen's device
+// pixel ratio.
+inline constexpr LongInt kTwipsPerPixel = 12;
+
+// The pixel edge nearest to a page coordinate in twips. Every edge of every object is rounded
+// this way on its own, so neighbours meet without gaps, and a pixel belongs to an object exactly
+// when the pixel's centre lies inside the object's twips.
+constexpr int toPixels(LongInt twips) {
+    const LongInt t = twips + kTwipsPerPixel / 2;
+    return static_cast<int>(t >= 0 ? t / kTwipsPerPixel : -((-t + kTwipsPerPixel - 1) / kTwipsPerPixel));
+}
+
+// The page point, in twips, at the centre of logical pixel (x, y): where a click on that pixel
+// lands.
+constexpr Point pagePointOf(int x, int y) {
+    return {x * kTwipsPerPixel + kTwipsPerPixel / 2, y * kTwipsPerPixel + kTwipsPerPixel / 2};
+}
+
+// Whether Qt can open windows in this process: a platform is named (QT_QPA_PLATFORM) or a display
+// server answers. Call it before constructing the QApplication, since Qt aborts the process when
+// it cannot reach its display. False with `error` saying what is missing and how to get it.
+bool windowsAvailable(std::string& error);
+
+class QtDisplay final : public Display {
+public:
+    // Performs the next user action; false when there is none left.
+    using NextAction = std::function<bool()>;
+    using MessageShown = std::function<void(const headless::MessageRecord&)>;
+
+    // Needs a QApplication, which must outlive the display.
+    QtDisplay();
+    ~QtDisplay() override;
+    QtDisplay(const QtDisplay&) = delete;
+    QtDisplay& operator=(const QtDisplay&) = delete;
+
+    // A scripted user: one action each time the running loop is idle. Without one, only a
+    // person at the screen acts.
+    void setUser(NextAction next);
+    void setMessageShown(MessageShown shown);
+
+    // The program's top-level loop: until no form is open, or the scripted user has run out.
+    // Rethrows what stopped the run (a ScriptStop) once the loop has returned.
+    void run();
+
+    // The window of an open form, or null.
+    QWidget* window(const Form& form) const;
+    // The message box on top, or null.
+    QWidget* messageBoxWidget() const;
+    bool messageBoxOpen() const;
+    // Closes the message box on top with a click on its button; false when there is none.
+    bool dismiss();
+
+    // Exceptions cannot cross Qt's event loop, so one thrown by a handler is kept until the loop
+    // it ran in has returned. Loops of this display rethrow it themselves; code that spins Qt's
+    // loop in some other way (a test's processEvents) calls this afterwards.
+    void rethrowPending();
+    bool stopping() const;
+
+    // What the display saw.
+    const std::vector<headless::MessageRecord>& messages() const;
+    const std::vector<bool>& delayCalls() const;
+    const std::vector<MouseShape>& mouseShapes() const;
+
+    // Deletes every window at once, before the QApplication goes away.
+    void closeWindows();
+
+    // Display
+    void formOpened(Form form) override;
+    void formClosing(Form form) override;
+    void titleChanged(Form form) override;
+    void repaintNeeded(Form form) override;
+    void mouseShapeChanged(MouseShape shape) override;
+    void screenUpdatesDelayed(bool hold) override;
+    void messageBox(MessageKind kind, const String& title, const String& text) override;
+    void runModal(Form waitingOn, const std::function<bool()>& done) override;
+
+    struct Core;
+
+private:
+    std::unique_ptr<Core> core_;
+};
+
+// Installs a Qt display in the runtime and returns it. A QApplication must exist.
+QtDisplay& install();
+
+// Performs the scripted user's actions as real Qt input events, sent to the form's window at the
+// object's place, so that they take the same path as a person's mouse and keyboard.
+class QtDriver final : public script::InputDriver {
+public:
+    explicit QtDriver(QtDisplay& display) : display_(display) {}
+    void press(Form form, Point p, bool doubleClick) override;
+    void release(Form form, Point p) override;
+    void key(Form form, const std::string& vChar, Modifiers m) override;
+    void close(Form form) override;
+    bool messageBoxOpen() override { return display_.messageBoxOpen(); }
+    bool dismiss() override { return display_.dismiss(); }
+    bool snap(Form form, const std::string& file, std::string& error) override;
+
+private:
+    QtDisplay& display_;
+};
+
+}  // namespace qx::qt

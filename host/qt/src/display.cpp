@@ -1,0 +1,314 @@
+// The Qt display: windows for forms, the nested loops of waits and message boxes, and the
+// scripted user's turns. Every loop of this display is a QEventLoop (a message box's own exec),
+// and every call from Qt into the runtime goes through Core::callback, so an exception (a
+// stopped script) never unwinds through Qt: it is kept, every loop quits, and each loop rethrows
+// it once its exec() has returned, which carries it on to the program's main as under headless.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QWindow>
+#include <algorithm>
+
+#include "internal.hpp"
+
+namespace qx::qt {
+
+using headless::ScriptStop;
+
+namespace {
+
+QString qstring(const String& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+// Sends a real click to a widget, at its centre.
+void clickOn(QWidget* w) {
+    const QPointF c = QRectF(w->rect()).center();
+    const QPointF global = w->mapToGlobal(c);
+    QMouseEvent press(QEvent::MouseButtonPress, c, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, c, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
+}
+
+}  // namespace
+
+QtDisplay::Core::Core() {
+    idle.setParent(&context);
+    idle.setSingleShot(true);
+    idle.setInterval(0);
+    QObject::connect(&idle, &QTimer::timeout, &context, [this] { idleStep(); });
+}
+
+FormWindow* QtDisplay::Core::windowOf(const Form& form) const {
+    for (FormWindow* w : windows)
+        if (w->form() == form) return w;
+    return nullptr;
+}
+
+void QtDisplay::Core::keep(std::exception_ptr e) {
+    if (!pending) pending = std::move(e);
+    stopping = true;
+    idle.stop();
+    for (Frame* f : frames) quit(*f);
+}
+
+void QtDisplay::Core::quit(Frame& f) {
+    if (f.quitting) return;
+    f.quitting = true;
+    if (f.loop) f.loop->quit();
+    if (f.box) f.box->done(QMessageBox::Ok);
+}
+
+void QtDisplay::Core::afterEvent() {
+    for (Frame* f : frames) {
+        if (f->quitting) continue;
+        if (f->kind == Frame::Kind::Wait && (*f->done)()) quit(*f);
+        if (f->kind == Frame::Kind::Top && Runtime::instance().openForms().empty()) quit(*f);
+    }
+}
+
+void QtDisplay::Core::finishFrame() {
+    if (!pending) return;
+    std::exception_ptr e = pending;
+    if (frames.empty()) {
+        pending = nullptr;
+        stopping = false;
+    }
+    std::rethrow_exception(e);
+}
+
+void QtDisplay::Core::scheduleIdle() {
+    if (user && !stopping && !idle.isActive()) idle.start();
+}
+
+void QtDisplay::Core::idleStep() {
+    if (!user || stopping || frames.empty()) return;
+    flushPaints();
+    // The next turn is due at the next idle moment of whatever loop runs then, which may be a
+    // wait that this very action starts.
+    idle.start();
+    callback([this] {
+        if (!user()) {
+            idle.stop();
+            userRanOut(*frames.back());
+        }
+    });
+}
+
+void QtDisplay::Core::userRanOut(Frame& innermost) {
+    switch (innermost.kind) {
+        // At the top level the program goes on without its user: run() returns.
+        case Frame::Kind::Top: quit(innermost); return;
+        case Frame::Kind::Wait:
+            throw ScriptStop{2, "the script ended while " + innermost.form.name() + " is still waiting"};
+        case Frame::Kind::Box: throw ScriptStop{2, "the script ended while a message box is open"};
+    }
+}
+
+void QtDisplay::Core::flushPaints() {
+    for (FormWindow* w : windows)
+        if (w->paintPending() && w->isVisible()) w->repaint();
+}
+
+void QtDisplay::Core::show(FormWindow* w) {
+    if (!w || w->closing()) return;
+    if (!w->isVisible()) {
+        w->show();
+        w->noteShown();
+    }
+    w->raise();
+    w->activateWindow();
+    w->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void QtDisplay::Core::setModal(FormWindow* w, bool modal) {
+    if (!w || w->closing()) return;
+    const Qt::WindowModality want = modal ? Qt::ApplicationModal : Qt::NonModal;
+    if (w->windowModality() != want) {
+        const bool visible = w->isVisible();
+        const QPoint where = w->pos();
+        if (visible) w->hide();
+        w->setWindowModality(want);
+        if (visible) w->move(where);
+    }
+    if (modal || w->shownOnce()) show(w);
+}
+
+QtDisplay::QtDisplay() : core_(std::make_unique<Core>()) {
+    // Windows of forms come and go while loops run; the last one closing must not end them.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+}
+
+QtDisplay::~QtDisplay() { closeWindows(); }
+
+void QtDisplay::setUser(NextAction next) {
+    core_->user = std::move(next);
+    if (!core_->frames.empty()) core_->scheduleIdle();
+}
+
+void QtDisplay::setMessageShown(MessageShown shown) { core_->shown = std::move(shown); }
+
+QWidget* QtDisplay::window(const Form& form) const { return core_->windowOf(form); }
+
+QWidget* QtDisplay::messageBoxWidget() const {
+    for (auto it = core_->frames.rbegin(); it != core_->frames.rend(); ++it)
+        if ((*it)->kind == Frame::Kind::Box && (*it)->box && (*it)->box->isVisible()) return (*it)->box;
+    return nullptr;
+}
+
+bool QtDisplay::messageBoxOpen() const { return messageBoxWidget() != nullptr; }
+
+bool QtDisplay::dismiss() {
+    auto* box = static_cast<QMessageBox*>(messageBoxWidget());
+    if (!box) return false;
+    QAbstractButton* ok = box->button(QMessageBox::Ok);
+    if (ok) clickOn(ok);
+    // A box whose button did not take the click still goes, as the user asked.
+    if (box->isVisible()) box->done(QMessageBox::Ok);
+    return true;
+}
+
+void QtDisplay::rethrowPending() { core_->finishFrame(); }
+
+bool QtDisplay::stopping() const { return core_->stopping; }
+
+const std::vector<headless::MessageRecord>& QtDisplay::messages() const { return core_->messages; }
+const std::vector<bool>& QtDisplay::delayCalls() const { return core_->delayCalls; }
+const std::vector<MouseShape>& QtDisplay::mouseShapes() const { return core_->shapes; }
+
+void QtDisplay::closeWindows() {
+    Core& c = *core_;
+    for (FormWindow* w : c.windows) delete w;
+    c.windows.clear();
+    for (auto& w : c.dying) delete w.data();
+    c.dying.clear();
+}
+
+void QtDisplay::formOpened(Form form) {
+    Core& c = *core_;
+    if (c.windowOf(form)) return;
+    // The window opens over the one it came from, or in the middle of the screen.
+    FormWindow* opener = c.windows.empty() ? nullptr : c.windows.back();
+    auto* w = new FormWindow(c, form);
+    c.windows.push_back(w);
+    w->winId();  // a native window now, so that it can be given its opener below
+    if (opener && opener->windowHandle()) {
+        w->windowHandle()->setTransientParent(opener->windowHandle());
+        w->move(opener->geometry().center() - w->rect().center());
+    } else if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        w->move(screen->availableGeometry().center() - w->rect().center());
+    }
+    // Shown once the loop runs, so that a wait that follows at once can show it modal straight
+    // away, and a form that closes while its opener still works on it never flashes up.
+    QMetaObject::invokeMethod(
+        &c.context,
+        [&c, p = QPointer<FormWindow>(w)] {
+            if (p && !p->closing() && !p->isVisible()) c.show(p);
+        },
+        Qt::QueuedConnection);
+}
+
+void QtDisplay::formClosing(Form form) {
+    Core& c = *core_;
+    FormWindow* w = c.windowOf(form);
+    if (!w) return;
+    c.windows.erase(std::find(c.windows.begin(), c.windows.end(), w));
+    w->markClosing();
+    w->hide();
+    // One of its own event handlers may be running now.
+    w->deleteLater();
+    c.dying.erase(std::remove_if(c.dying.begin(), c.dying.end(), [](auto& p) { return p.isNull(); }), c.dying.end());
+    c.dying.emplace_back(w);
+}
+
+void QtDisplay::titleChanged(Form form) {
+    if (FormWindow* w = core_->windowOf(form)) w->setWindowTitle(qstring(form.title()));
+}
+
+void QtDisplay::repaintNeeded(Form form) {
+    if (FormWindow* w = core_->windowOf(form)) w->requestPaint();
+}
+
+void QtDisplay::mouseShapeChanged(MouseShape shape) {
+    core_->shapes.push_back(shape);
+    const Qt::CursorShape cursor = shape == MouseShape::MouseWait ? Qt::WaitCursor : Qt::ArrowCursor;
+    for (FormWindow* w : core_->windows) w->setCursor(cursor);
+}
+
+void QtDisplay::screenUpdatesDelayed(bool hold) { core_->delayCalls.push_back(hold); }
+
+void QtDisplay::messageBox(MessageKind kind, const String& title, const String& text) {
+    Core& c = *core_;
+    if (c.pending) c.finishFrame();
+    c.messages.push_back({kind, title, text});
+    FormWindow* over = c.windowOf(Runtime::instance().activeForm());
+    // On the heap, since the window it belongs to may be deleted while it is open.
+    QPointer<QMessageBox> box = new QMessageBox(kind == MessageKind::Info ? QMessageBox::Information : QMessageBox::Critical,
+                                                qstring(title), qstring(text), QMessageBox::Ok,
+                                                over && over->isVisible() ? over : nullptr);
+    box->setWindowModality(Qt::ApplicationModal);
+    if (c.shown) c.shown(c.messages.back());
+    Frame frame;
+    frame.kind = Frame::Kind::Box;
+    frame.box = box;
+    c.frames.push_back(&frame);
+    c.scheduleIdle();
+    box->exec();
+    c.frames.pop_back();
+    delete box.data();
+    c.finishFrame();
+}
+
+void QtDisplay::runModal(Form waitingOn, const std::function<bool()>& done) {
+    Core& c = *core_;
+    if (c.pending) c.finishFrame();
+    if (done()) return;
+    FormWindow* w = c.windowOf(waitingOn);
+    c.setModal(w, true);
+    QEventLoop loop;
+    Frame frame;
+    frame.kind = Frame::Kind::Wait;
+    frame.form = waitingOn;
+    frame.done = &done;
+    frame.loop = &loop;
+    c.frames.push_back(&frame);
+    c.scheduleIdle();
+    loop.exec();
+    c.frames.pop_back();
+    // A form that stays open after its wait is no longer modal. Done later, so that a form
+    // closed right after its wait does not flash.
+    QMetaObject::invokeMethod(
+        &c.context,
+        [&c, p = QPointer<FormWindow>(c.windowOf(waitingOn))] {
+            if (p && !p->closing() && !p->form().isWaiting()) c.setModal(p, false);
+        },
+        Qt::QueuedConnection);
+    c.finishFrame();
+}
+
+void QtDisplay::run() {
+    Core& c = *core_;
+    if (c.pending) c.finishFrame();
+    if (Runtime::instance().openForms().empty()) return;
+    for (FormWindow* w : c.windows)
+        if (!w->isVisible()) c.show(w);
+    QEventLoop loop;
+    Frame frame;
+    frame.kind = Frame::Kind::Top;
+    frame.loop = &loop;
+    c.frames.push_back(&frame);
+    c.scheduleIdle();
+    loop.exec();
+    c.frames.pop_back();
+    c.finishFrame();
+}
+
+QtDisplay& install() {
+    auto display = std::make_unique<QtDisplay>();
+    QtDisplay& ref = *display;
+    Runtime::instance().setDisplay(std::move(display));
+    return ref;
+}
+
+}  // namespace qx::qt

@@ -1,0 +1,63 @@
+// The Qt display as a program's frontend: the one QApplication of the process, the display in
+// the runtime, and the scripted user's driver.
+#include <QApplication>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "qx/program.hpp"
+#include "qx/qt.hpp"
+
+namespace qx::program {
+
+namespace {
+
+class QtFrontend final : public Frontend {
+public:
+    explicit QtFrontend(const char* programName) : name_(programName && *programName ? programName : "qx") {
+        // Qt reads its own options from the command line, and `--display` would be taken as
+        // the X display to use; the program's options are the program's, so Qt sees only the
+        // program's name. Qt also keeps referring to argc and argv, so they live here.
+        argv_ = {name_.data(), nullptr};
+        if (!QApplication::instance()) app_ = std::make_unique<QApplication>(argc_, argv_.data());
+        display_ = &qt::install();
+        driver_ = std::make_unique<qt::QtDriver>(*display_);
+    }
+
+    ~QtFrontend() override {
+        display_->closeWindows();
+        // The runtime keeps its display for good; the Qt one must go while Qt is still there.
+        Runtime::instance().setDisplay(std::make_unique<headless::HeadlessDisplay>());
+        driver_.reset();
+        app_.reset();
+    }
+
+    QtFrontend(const QtFrontend&) = delete;
+    QtFrontend& operator=(const QtFrontend&) = delete;
+
+    script::InputDriver& driver() override { return *driver_; }
+
+    void attach(script::ScriptUser& user) override {
+        display_->setUser([&user] { return user.step(); });
+        display_->setMessageShown([&user](const headless::MessageRecord& m) { user.messageShown(m); });
+    }
+
+    void run() override { display_->run(); }
+
+private:
+    std::string name_;
+    int argc_ = 1;
+    std::vector<char*> argv_;
+    std::unique_ptr<QApplication> app_;
+    qt::QtDisplay* display_ = nullptr;
+    std::unique_ptr<qt::QtDriver> driver_;
+};
+
+}  // namespace
+
+std::unique_ptr<Frontend> makeQtFrontend(int& argc, char** argv, std::string& error) {
+    if (!QApplication::instance() && !qt::windowsAvailable(error)) return nullptr;
+    return std::make_unique<QtFrontend>(argc > 0 && argv ? argv[0] : nullptr);
+}
+
+}  // namespace qx::program

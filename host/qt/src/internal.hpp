@@ -1,0 +1,154 @@
+// The Qt display's private parts: the state the windows and the driver share with the display,
+// the form window, and the helpers that draw a form.
+#pragma once
+
+#include <QEventLoop>
+#include <QMessageBox>
+#include <QObject>
+#include <QPointer>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QTimer>
+#include <QWidget>
+#include <exception>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "qx/qt.hpp"
+
+class QPainter;
+
+namespace qx::qt {
+
+class FormWindow;
+
+// One loop of the display on the stack: the program's top level, a form's wait, or a message box.
+struct Frame {
+    enum class Kind { Top, Wait, Box };
+    Kind kind = Kind::Top;
+    Form form;                                   // Wait: the form waited on
+    const std::function<bool()>* done = nullptr;  // Wait: when the wait is over
+    QEventLoop* loop = nullptr;                  // Top and Wait
+    QPointer<QMessageBox> box;                   // Box
+    bool quitting = false;
+};
+
+struct QtDisplay::Core {
+    std::vector<FormWindow*> windows;          // the windows of the open forms, oldest first
+    std::vector<QPointer<FormWindow>> dying;   // closed forms' windows, deleted later
+    std::vector<Frame*> frames;                // the loops running now, outermost first
+    NextAction user;
+    MessageShown shown;
+    std::exception_ptr pending;  // what stopped the run, waiting to be rethrown
+    bool stopping = false;
+    QObject context;  // owns the idle timer and the queued calls
+    QTimer idle;
+    std::vector<headless::MessageRecord> messages;
+    std::vector<bool> delayCalls;
+    std::vector<MouseShape> shapes;
+
+    Core();
+    FormWindow* windowOf(const Form& form) const;
+
+    // Runs code on behalf of Qt's event loop (an input event, the idle timer). An exception must
+    // not unwind through Qt, so it is kept, every loop of the display is told to quit, and each
+    // rethrows it once its exec() has returned. Afterwards the loops check whether they are done.
+    template <class F>
+    void callback(F&& f) {
+        if (stopping) return;
+        try {
+            f();
+        } catch (...) {
+            keep(std::current_exception());
+        }
+        afterEvent();
+    }
+    void keep(std::exception_ptr e);
+    // Ends every loop whose condition holds: a wait that is over, a top level with no form left.
+    void afterEvent();
+    void quit(Frame& f);
+    // Called after a loop of the display has returned: rethrows what stopped the run. The last
+    // loop to return forgets it, so the display can run again.
+    void finishFrame();
+
+    // The scripted user's turn: one action each time the running loop is idle.
+    void scheduleIdle();
+    void idleStep();
+    // What happens when the scripted user has no action left, by the loop that runs.
+    void userRanOut(Frame& innermost);
+    // Paints what is due before the scripted user acts, as a person looks before clicking.
+    void flushPaints();
+
+    void show(FormWindow* w);
+    // Qt registers a window's modality when the window is shown, so a change on a visible window
+    // takes a hide and a show.
+    void setModal(FormWindow* w, bool modal);
+};
+
+// A form's top-level window. It draws the whole form and hands every input event to qx::input.
+class FormWindow final : public QWidget {
+public:
+    FormWindow(QtDisplay::Core& core, Form form);
+
+    const Form& form() const { return form_; }
+    void requestPaint();
+    bool paintPending() const { return paintPending_; }
+    // The form has closed: the window only waits to be deleted.
+    void markClosing() { closing_ = true; }
+    bool closing() const { return closing_; }
+    bool shownOnce() const { return shownOnce_; }
+    void noteShown() { shownOnce_ = true; }
+
+protected:
+    bool event(QEvent* e) override;
+    bool focusNextPrevChild(bool) override { return false; }
+    void paintEvent(QPaintEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void press(QMouseEvent* e, bool doubleClick);
+    bool scrollBarPress(QPointF pos);
+    void scrollBarDrag(QPointF pos);
+
+    QtDisplay::Core& core_;
+    Form form_;
+    bool paintPending_ = false;
+    bool closing_ = false;
+    bool shownOnce_ = false;
+    int wheelRemainder_ = 0;
+    // The list whose scroll bar holds the mouse, and the part of it that was pressed.
+    UIObject scrollList_;
+    QStyle::SubControl scrollPart_ = QStyle::SC_None;
+    int dragOffset_ = 0;
+};
+
+// The page point, in twips, that a window position stands for.
+Point pagePointAt(QPointF pos);
+// Where a driver puts an event so that pagePointAt gives back exactly `p`.
+QPointF windowPosOf(Point p);
+
+// Drawing, in painter.cpp. The scroll bar state is the pressed part of one list's bar.
+struct ScrollBarPress {
+    UIObject list;
+    QStyle::SubControl part = QStyle::SC_None;
+};
+void paintForm(QPainter& p, const Form& form, const QWidget& widget, const ScrollBarPress& pressed);
+// A list object's scroll bar: there is one when its items do not fit.
+bool hasScrollBar(const UIObject& list);
+QStyleOptionSlider scrollBarOption(const UIObject& list, const QWidget& widget);
+// Scrolls a list so that `row` (from 0) is its top row, kept within what can be scrolled.
+void scrollListTo(UIObject list, LongInt row);
+
+// Key names, in keys.cpp: a Qt key and the runtime's name for it ("" when it has none).
+std::string keyName(int qtKey);
+int qtKeyOf(std::string_view vChar, bool shift);
+QString keyText(int qtKey, bool shift);
+
+}  // namespace qx::qt

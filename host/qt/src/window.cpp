@@ -1,0 +1,189 @@
+// A form's window: it paints the form and turns Qt's mouse, wheel, key and close events into the
+// runtime's input. Only the lists' scroll bars are handled here, since they belong to the host's
+// standard controls rather than to the form's objects.
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+#include <cmath>
+
+#include "internal.hpp"
+#include "qx/input.hpp"
+
+namespace qx::qt {
+
+Point pagePointAt(QPointF pos) {
+    // A position on pixel k stands for the centre of that pixel, the twips where the pixel's
+    // object lies (see toPixels).
+    return {static_cast<LongInt>(std::lround(pos.x() * kTwipsPerPixel)) + kTwipsPerPixel / 2,
+            static_cast<LongInt>(std::lround(pos.y() * kTwipsPerPixel)) + kTwipsPerPixel / 2};
+}
+
+QPointF windowPosOf(Point p) {
+    return {static_cast<double>(p.x() - kTwipsPerPixel / 2) / kTwipsPerPixel,
+            static_cast<double>(p.y() - kTwipsPerPixel / 2) / kTwipsPerPixel};
+}
+
+namespace {
+
+Qt::WindowFlags flagsFor(WindowFrame frame) {
+    if (frame == WindowFrame::Dialog)
+        return Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    return Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+           Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint;
+}
+
+QString qstring(const String& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+}  // namespace
+
+FormWindow::FormWindow(QtDisplay::Core& core, Form form) : QWidget(nullptr, flagsFor(form.frame())), core_(core), form_(std::move(form)) {
+    const Rect page = form_.pageRect();
+    // No sizing border: the client area is the page at the design scale, and stays so.
+    setFixedSize(toPixels(page.width), toPixels(page.height));
+    setWindowTitle(qstring(form_.title()));
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setCursor(Runtime::instance().mouseShape() == MouseShape::MouseWait ? Qt::WaitCursor : Qt::ArrowCursor);
+}
+
+void FormWindow::requestPaint() {
+    paintPending_ = true;
+    update();
+}
+
+bool FormWindow::event(QEvent* e) {
+    // Tab and Shift+Tab belong to the form, which moves its own focus; Qt would otherwise use
+    // them to move between widgets.
+    if (e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) {
+            keyPressEvent(k);
+            return true;
+        }
+    }
+    return QWidget::event(e);
+}
+
+void FormWindow::paintEvent(QPaintEvent*) {
+    paintPending_ = false;
+    if (closing_ || !form_.isOpen()) return;
+    QPainter p(this);
+    paintForm(p, form_, *this, ScrollBarPress{scrollList_, scrollPart_});
+    form_.notePainted();
+}
+
+void FormWindow::press(QMouseEvent* e, bool doubleClick) {
+    if (e->button() != Qt::LeftButton) return;
+    const QPointF pos = e->position();
+    core_.callback([&] {
+        if (scrollBarPress(pos)) return;
+        input::mousePress(form_, pagePointAt(pos), doubleClick);
+    });
+}
+
+void FormWindow::mousePressEvent(QMouseEvent* e) { press(e, false); }
+
+void FormWindow::mouseDoubleClickEvent(QMouseEvent* e) { press(e, true); }
+
+void FormWindow::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->button() != Qt::LeftButton) return;
+    const QPointF pos = e->position();
+    if (scrollPart_ != QStyle::SC_None) {
+        // The press went to a scroll bar, so its release does not reach the form either.
+        scrollPart_ = QStyle::SC_None;
+        scrollList_ = UIObject();
+        update();
+        return;
+    }
+    core_.callback([&] { input::mouseRelease(form_, pagePointAt(pos)); });
+}
+
+void FormWindow::mouseMoveEvent(QMouseEvent* e) {
+    if (scrollPart_ != QStyle::SC_ScrollBarSlider) return;
+    const QPointF pos = e->position();
+    core_.callback([&] { scrollBarDrag(pos); });
+}
+
+void FormWindow::wheelEvent(QWheelEvent* e) {
+    const QPointF pos = e->position();
+    const int delta = e->angleDelta().y();
+    core_.callback([&] {
+        UIObject list = input::hitTest(form_, pagePointAt(pos));
+        while (list && list.objectClass() != ObjectClass::List) list = list.container();
+        if (!list || !hasScrollBar(list)) return;
+        // Fine-grained wheels send parts of a notch; whole notches scroll, the rest is kept.
+        wheelRemainder_ += delta;
+        const int notches = wheelRemainder_ / QWheelEvent::DefaultDeltasPerStep;
+        wheelRemainder_ -= notches * QWheelEvent::DefaultDeltasPerStep;
+        if (notches != 0) scrollListTo(list, list.listTopRow() - notches * QApplication::wheelScrollLines());
+    });
+    e->accept();
+}
+
+void FormWindow::keyPressEvent(QKeyEvent* e) {
+    const std::string name = keyName(e->key());
+    if (name.empty()) {
+        QWidget::keyPressEvent(e);
+        return;
+    }
+    Modifiers m;
+    m.shift = e->modifiers().testFlag(Qt::ShiftModifier) || e->key() == Qt::Key_Backtab;
+    m.ctrl = e->modifiers().testFlag(Qt::ControlModifier);
+    m.alt = e->modifiers().testFlag(Qt::AltModifier);
+    core_.callback([&] { input::key(form_, name, m); });
+}
+
+void FormWindow::closeEvent(QCloseEvent* e) {
+    // The runtime decides: it ends a running wait, or closes the form, and then the display
+    // deletes this window.
+    e->ignore();
+    if (!closing_) core_.callback([&] { input::closeRequest(form_); });
+}
+
+bool FormWindow::scrollBarPress(QPointF pos) {
+    UIObject list = input::hitTest(form_, pagePointAt(pos));
+    if (!list || list.objectClass() != ObjectClass::List || !hasScrollBar(list)) return false;
+    const QStyleOptionSlider opt = scrollBarOption(list, *this);
+    const QPoint at = pos.toPoint();
+    if (!opt.rect.contains(at)) return false;
+    const QStyle::SubControl part = style()->hitTestComplexControl(QStyle::CC_ScrollBar, &opt, at, this);
+    scrollList_ = list;
+    scrollPart_ = part;
+    const LongInt top = list.listTopRow();
+    const LongInt page = list.listVisibleRows();
+    switch (part) {
+        case QStyle::SC_ScrollBarAddLine: scrollListTo(list, top + 1); break;
+        case QStyle::SC_ScrollBarSubLine: scrollListTo(list, top - 1); break;
+        case QStyle::SC_ScrollBarAddPage: scrollListTo(list, top + page); break;
+        case QStyle::SC_ScrollBarSubPage: scrollListTo(list, top - page); break;
+        case QStyle::SC_ScrollBarFirst: scrollListTo(list, 0); break;
+        case QStyle::SC_ScrollBarLast: scrollListTo(list, list.listCount()); break;
+        case QStyle::SC_ScrollBarSlider: {
+            const QRect slider = style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, this);
+            dragOffset_ = at.y() - slider.top();
+            break;
+        }
+        default: break;
+    }
+    // The pressed part is drawn sunken until the release.
+    update();
+    return true;
+}
+
+void FormWindow::scrollBarDrag(QPointF pos) {
+    if (!scrollList_ || !hasScrollBar(scrollList_)) return;
+    const QStyleOptionSlider opt = scrollBarOption(scrollList_, *this);
+    const QRect groove = style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarGroove, this);
+    const QRect slider = style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, this);
+    const int span = groove.height() - slider.height();
+    if (span <= 0) return;
+    const int value = QStyle::sliderValueFromPosition(opt.minimum, opt.maximum,
+                                                      pos.toPoint().y() - dragOffset_ - groove.top(), span);
+    scrollListTo(scrollList_, value);
+}
+
+}  // namespace qx::qt

@@ -1,0 +1,146 @@
+// List objects: count, current item, value, scroll position and content size, as the library's
+// routines drive them through the current item.
+#include <string>
+#include <vector>
+
+#include "host_fixture.hpp"
+
+namespace qx::test {
+namespace {
+
+// A list field whose list shows four rows of 240 twips.
+class ListsTest : public RuntimeTest {
+protected:
+    Form form;
+    UIObject list;
+
+    void SetUp() override {
+        RuntimeTest::SetUp();
+        ASSERT_TRUE(openForm(form, design({
+            row(ObjectClass::Page, "", "", {0, 0, 4000, 4000}),
+            row(ObjectClass::Field, "Names", "#PAGE2", {100, 100, 2000, 1000}, true),
+            row(ObjectClass::List, "theList", "Names", {0, 0, 1800, 4 * kListItemHeight}, true),
+            row(ObjectClass::Text, "Caption", "#PAGE2", {100, 1200, 2000, 240}),
+        })));
+        list = form["Names.theList"];
+        ASSERT_EQ(list.className(), "List");
+        ASSERT_EQ(list.listVisibleRows(), 4);
+    }
+};
+
+TEST_F(ListsTest, WritingTheCountLeavesExactlyThatManyItems) {
+    fill(list, {"a", "b", "c", "d", "e"});
+    list.setListSelection(2);
+    list.setListCount(3);
+    EXPECT_EQ(itemsOf(list), (std::vector<String>{"a", "b", "c"}));
+    EXPECT_EQ(list.listSelection(), 2);  // still there, so still current
+
+    list.setListSelection(3);
+    list.setListCount(2);  // cuts the current item off
+    EXPECT_EQ(itemsOf(list), (std::vector<String>{"a", "b"}));
+    EXPECT_EQ(list.listSelection(), 0);
+    EXPECT_EQ(list.listValue(), "");
+
+    list.setListCount(4);  // grows with blank items
+    EXPECT_EQ(itemsOf(list), (std::vector<String>{"a", "b", "", ""}));
+    list.setListCount(0);
+    EXPECT_EQ(list.listCount(), 0);
+    list.setListCount(-3);
+    EXPECT_EQ(list.listCount(), 0);
+}
+
+TEST_F(ListsTest, SelectionMakesAnItemCurrentAndOutOfRangeMakesNone) {
+    fill(list, {"a", "b", "c"});
+    const std::pair<LongInt, LongInt> cases[] = {{1, 1}, {3, 3}, {0, 0}, {4, 0}, {-1, 0}, {2, 2}, {32767, 0}};
+    for (auto [written, current] : cases) {
+        SCOPED_TRACE(written);
+        list.setListSelection(3);
+        list.setListSelection(written);
+        EXPECT_EQ(list.listSelection(), current);
+        EXPECT_EQ(list.listValue(), current ? list.listItem(current) : "");
+    }
+}
+
+TEST_F(ListsTest, ValueReadsAndWritesTheCurrentItem) {
+    fill(list, {"a", "b", "c"});
+    list.setListSelection(2);
+    EXPECT_EQ(list.value(), "b");
+    list.setListValue("B");
+    EXPECT_EQ(itemsOf(list), (std::vector<String>{"a", "B", "c"}));
+    list.setValue("bee");  // value and list.value are the same thing on a list
+    EXPECT_EQ(list.listValue(), "bee");
+
+    list.setListSelection(0);  // with no current item a write changes nothing
+    list.setListValue("lost");
+    list.setValue("lost");
+    EXPECT_EQ(itemsOf(list), (std::vector<String>{"a", "bee", "c"}));
+    EXPECT_EQ(list.value(), "");
+
+    // Other objects keep a value of their own.
+    form["Caption"].setValue("hello");
+    EXPECT_EQ(form["Caption"].value(), "hello");
+    EXPECT_EQ(form["Caption"].listCount(), 0);
+}
+
+TEST_F(ListsTest, SelectionScrollsJustFarEnoughToShowTheItem) {
+    fill(list, {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"});
+    struct Case {
+        LongInt scrollY;  // before
+        LongInt select;
+        LongInt expectedY;
+    };
+    const Case cases[] = {
+        {0, 4, 0},                            // already in view
+        {0, 6, 2 * kListItemHeight},          // below: it becomes the last row in view
+        {0, 10, 6 * kListItemHeight},
+        {5 * kListItemHeight, 2, 1 * kListItemHeight},  // above: it becomes the first row
+        {2 * kListItemHeight, 5, 2 * kListItemHeight},  // rows 3 to 6 in view
+        {2 * kListItemHeight, 0, 2 * kListItemHeight},  // none current: no scrolling
+        {2 * kListItemHeight, 11, 2 * kListItemHeight},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.scrollY) + " select " + std::to_string(c.select));
+        list.setScroll({30, c.scrollY});
+        list.setListSelection(c.select);
+        EXPECT_EQ(list.scroll(), Point(30, c.expectedY));
+    }
+}
+
+TEST_F(ListsTest, ScrollIsStoredAsWrittenAndFullSizeFollowsTheCount) {
+    fill(list, {"a", "b", "c"});
+    for (const Point p : {Point(0, 0), Point(15, 240), Point(-5, 99999), Point(7, -1)}) {
+        list.setScroll(p);
+        EXPECT_EQ(list.scroll(), p);
+    }
+    EXPECT_EQ(list.fullSize(), Point(1800, 3 * kListItemHeight));
+    list.setListCount(100);
+    EXPECT_EQ(list.fullSize(), Point(1800, 100 * kListItemHeight));
+    list.setListCount(0);
+    EXPECT_EQ(list.fullSize(), Point(1800, 0));
+}
+
+TEST_F(ListsTest, ListWritesFireNoHandlers) {
+    Form watched;
+    int events = 0;
+    ASSERT_TRUE(openForm(watched, design({
+        row(ObjectClass::Page, "", "", {0, 0, 4000, 4000}),
+        row(ObjectClass::Field, "Names", "#PAGE2", {100, 100, 2000, 1000}, true),
+        row(ObjectClass::List, "theList", "Names", {0, 0, 1800, 960}, true),
+    }), [&events](UIObject f) {
+        for (const char* path : {"Names", "Names.theList"})
+            for (const char* e : {"setFocus", "removeFocus", "mouseDown", "mouseUp", "keyPhysical"})
+                f.find(path).on(e, [&events](UIObject, Event&) { ++events; });
+    }));
+    events = 0;
+    UIObject l = watched["Names.theList"];
+    fill(l, {"a", "b"});
+    l.setListSelection(2);
+    l.setListValue("c");
+    l.setScroll({0, 240});
+    l.setVisible(false);
+    l.setVisible(true);
+    EXPECT_EQ(events, 0);
+}
+
+}  // namespace
+}  // namespace qx::test

@@ -1,0 +1,352 @@
+// Modules and libraries: which paths are accepted, which files are refused as modules (and that
+// a refusal leaves nothing loaded), the loader behind its interface, and the one shared
+// instance of each library.
+#include <dlfcn.h>
+#include <stdlib.h>
+
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "host_fixture.hpp"
+#include "qx/library.hpp"
+#include "qx/module.hpp"
+#include "testlib.hpp"
+
+namespace qx::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh folder under the system's temporary folder, removed with everything in it.
+class TempFolder {
+public:
+    TempFolder() {
+        std::string pattern = (fs::temp_directory_path() / "qx-host-test-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
+        path_ = pattern;
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeFile(const fs::path& p, const std::string& bytes) {
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+class ModulesTest : public RuntimeTest {
+protected:
+    TempFolder temp;
+
+    void TearDown() override {
+        Runtime::instance().setModuleLoader(nullptr);
+        Runtime::instance().removeAlias("Bad");
+        RuntimeTest::TearDown();
+    }
+
+    static void expectNothingLeft() {
+        EXPECT_EQ(Runtime::instance().loadedModuleCount(), 0u);
+        EXPECT_EQ(Runtime::instance().openLibraryCount(), 0u);
+        EXPECT_TRUE(Runtime::instance().openForms().empty());
+    }
+};
+
+TEST_F(ModulesTest, PathsMayOnlyNameAFileInsideAnAliasesFolder) {
+    Runtime& rt = Runtime::instance();
+    const std::string longest(64, 'a');
+    rt.setAlias(longest, testModuleFolder());
+    rt.setAlias(longest + "a", testModuleFolder());
+    rt.setAlias("Te.st", testModuleFolder());
+    // A module right beside the folder of the alias Inner, to be reached only by stepping out.
+    fs::create_directory(temp.path() / "inner");
+    fs::copy_file(testModuleFolder() / "sample.so", temp.path() / "sample.so");
+    rt.setAlias("Inner", temp.path() / "inner");
+
+    const std::string bad[] = {
+        "", ":", "::", ":::", ":Test:", "::sample", "Test:sample", ":Test", " :Test:sample",
+        ":Test:sample ", ":Test:sample:", ":Test::sample", ":Test:sample.so", ":Test:.sample",
+        ":Test:..", ":Inner:../sample", ":Inner:..", ":Test:sub/sample", ":Test:/sample",
+        ":Test:sample\\", ":Test:sam ple", ":Test:sampl?", ":Test:*", ":Te.st:sample",
+        ":Te/st:sample", ":" + longest + "a:sample", ":Test:" + std::string(65, 's'),
+        std::string(":Test:sample\0x", 14), ":Test:sample\n", ":Nowhere:sample", ":Test:nothere",
+    };
+    for (const std::string& path : bad) {
+        SCOPED_TRACE("'" + path + "'");
+        Form form;
+        const OpenResult r = form.open(path);
+        EXPECT_FALSE(r);
+        EXPECT_FALSE(r.why.empty());
+        EXPECT_FALSE(form.isOpen());
+        Library<TestLib> lib;
+        EXPECT_FALSE(lib.open(path));
+        EXPECT_FALSE(lib.isOpen());
+        expectNothingLeft();
+    }
+    // The same names in any case, and the longest alias allowed.
+    for (const std::string& path : std::vector<std::string>{":Test:sample", ":TEST:SAMPLE", ":test:Sample",
+                                                           ":" + longest + ":sample"}) {
+        SCOPED_TRACE(path);
+        Form form;
+        EXPECT_TRUE(form.open(path)) << form.open(path).why;
+        form.close();
+    }
+    rt.removeAlias(longest);
+    rt.removeAlias(longest + "a");
+    rt.removeAlias("Te.st");
+    rt.removeAlias("Inner");
+}
+
+// Files that must not open as modules. Each case makes its folder's contents; the alias "Bad"
+// names that folder unless the case names another.
+TEST_F(ModulesTest, FilesThatAreNotRightModulesAreRefused) {
+    const std::string sample = readFile(testModuleFolder() / "sample.so");
+    ASSERT_GT(sample.size(), 8192u);
+    auto truncated = [&sample](std::size_t size) {
+        return [&sample, size](const fs::path& dir) {
+            writeFile(dir / "sample.so", sample.substr(0, size));
+            return dir;
+        };
+    };
+    struct Case {
+        const char* what;
+        ModuleKind asked;
+        std::string path;
+        std::function<fs::path(const fs::path& dir)> make;  // returns the folder for "Bad"
+    };
+    const std::vector<Case> cases = {
+        {"an empty file", ModuleKind::Form, ":Bad:sample",
+         [](const fs::path& dir) { writeFile(dir / "sample.so", ""); return dir; }},
+        {"a text file", ModuleKind::Form, ":Bad:sample",
+         [](const fs::path& dir) { writeFile(dir / "sample.so", "not a module\n"); return dir; }},
+        {"random bytes", ModuleKind::Library, ":Bad:sample",
+         [](const fs::path& dir) {
+             std::mt19937 random(1234);
+             std::string bytes(8192, '\0');
+             for (char& c : bytes) c = static_cast<char>(random() & 0xff);
+             bytes[0] = 'R';  // anything but the start of a shared object
+             writeFile(dir / "sample.so", bytes);
+             return dir;
+         }},
+        {"cut after the ELF header", ModuleKind::Form, ":Bad:sample", truncated(64)},
+        {"cut inside the program headers", ModuleKind::Form, ":Bad:sample", truncated(300)},
+        {"cut after 1000 bytes", ModuleKind::Form, ":Bad:sample", truncated(1000)},
+        {"cut after 4096 bytes", ModuleKind::Form, ":Bad:sample", truncated(4096)},
+        {"cut in the middle", ModuleKind::Form, ":Bad:sample", truncated(sample.size() / 2)},
+        {"cut by one byte", ModuleKind::Form, ":Bad:sample", truncated(sample.size() - 1)},
+        {"no qx_module entry point", ModuleKind::Form, ":Test:noentry", {}},
+        {"a bad magic number", ModuleKind::Form, ":Test:badmagic", {}},
+        {"another interface version", ModuleKind::Form, ":Test:badversion", {}},
+        {"a library asked for as a form", ModuleKind::Form, ":Test:testlib", {}},
+        {"a form asked for as a library", ModuleKind::Library, ":Test:sample", {}},
+        {"a descriptor name that is not the file's", ModuleKind::Form, ":Bad:renamed",
+         [](const fs::path& dir) {
+             fs::copy_file(testModuleFolder() / "sample.so", dir / "renamed.so");
+             return dir;
+         }},
+        {"a folder named like a module", ModuleKind::Form, ":Bad:sample",
+         [](const fs::path& dir) { fs::create_directory(dir / "sample.so"); return dir; }},
+        {"an alias to a missing folder", ModuleKind::Form, ":Bad:sample",
+         [](const fs::path& dir) { return dir / "missing"; }},
+        {"an alias to a file", ModuleKind::Form, ":Bad:sample",
+         [](const fs::path& dir) {
+             fs::copy_file(testModuleFolder() / "sample.so", dir / "sample.so");
+             return dir / "sample.so";
+         }},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path dir = temp.path() / std::to_string(++n);
+        fs::create_directory(dir);
+        if (c.make) Runtime::instance().setAlias("Bad", c.make(dir));
+        OpenResult r;
+        if (c.asked == ModuleKind::Form) {
+            Form form;
+            r = form.open(c.path);
+            EXPECT_FALSE(form.isOpen());
+        } else {
+            Library<TestLib> lib;
+            r = lib.open(c.path);
+            EXPECT_FALSE(lib.isOpen());
+        }
+        EXPECT_FALSE(r);
+        EXPECT_FALSE(r.why.empty());
+        expectNothingLeft();
+    }
+}
+
+TEST_F(ModulesTest, ACopyUnderAnotherCaseOfTheSameNameOpens) {
+    fs::copy_file(testModuleFolder() / "sample.so", temp.path() / "SAMPLE.so");
+    Runtime::instance().setAlias("Bad", temp.path());
+    Form form;
+    const OpenResult r = form.open(":bad:Sample");
+    EXPECT_TRUE(r) << r.why;
+    EXPECT_EQ(form.name(), "Sample_Form");
+}
+
+// A loader that counts what it does, and can fail in chosen ways.
+struct LoaderLog {
+    int loads = 0;
+    int unloads = 0;
+};
+
+class TestLoader final : public ModuleLoader {
+public:
+    enum class Mode { Work, FailToLoad, HideEntry };
+    TestLoader(LoaderLog& log, Mode mode) : log_(log), mode_(mode) {}
+    void* load(const fs::path& file, std::string& error) override {
+        if (mode_ == Mode::FailToLoad) {
+            error = "no loading today";
+            return nullptr;
+        }
+        void* h = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!h) error = dlerror();
+        if (h) ++log_.loads;
+        return h;
+    }
+    void* symbol(void* handle, const char* name) override {
+        return mode_ == Mode::HideEntry ? nullptr : dlsym(handle, name);
+    }
+    void unload(void* handle) override {
+        ++log_.unloads;
+        dlclose(handle);
+    }
+
+private:
+    LoaderLog& log_;
+    Mode mode_;
+};
+
+TEST_F(ModulesTest, TheLoaderSaysWhyItFailedAndEveryLoadIsUnloaded) {
+    LoaderLog counts;
+    Runtime::instance().setModuleLoader(std::make_unique<TestLoader>(counts, TestLoader::Mode::FailToLoad));
+    Form form;
+    OpenResult r = form.open(":Test:sample");
+    EXPECT_FALSE(r);
+    EXPECT_NE(r.why.find("no loading today"), std::string::npos) << r.why;
+    Library<TestLib> lib;
+    EXPECT_FALSE(lib.open(":Test:testlib"));
+    expectNothingLeft();
+
+    Runtime::instance().setModuleLoader(std::make_unique<TestLoader>(counts, TestLoader::Mode::HideEntry));
+    EXPECT_FALSE(form.open(":Test:sample"));
+    EXPECT_FALSE(lib.open(":Test:testlib"));
+    EXPECT_EQ(counts.loads, 2);
+    EXPECT_EQ(counts.unloads, 2);
+    expectNothingLeft();
+
+    Runtime::instance().setModuleLoader(std::make_unique<TestLoader>(counts, TestLoader::Mode::Work));
+    ASSERT_TRUE(form.open(":Test:sample"));
+    ASSERT_TRUE(lib.open(":Test:testlib"));
+    EXPECT_EQ(Runtime::instance().loadedModuleCount(), 2u);
+    form.close();
+    lib.close();
+    EXPECT_EQ(counts.loads, 4);
+    EXPECT_EQ(counts.unloads, 4);
+    expectNothingLeft();
+}
+
+TEST_F(ModulesTest, AModuleIsUnloadedByTheLoaderThatLoadedIt) {
+    Form form;
+    ASSERT_TRUE(form.open(":Test:sample"));  // through the real loader
+    LoaderLog counts;
+    Runtime::instance().setModuleLoader(std::make_unique<TestLoader>(counts, TestLoader::Mode::Work));
+    form.close();
+    EXPECT_EQ(counts.unloads, 0);
+    expectNothingLeft();
+    const fs::path file = testModuleFolder() / "sample.so";
+    void* still = dlopen(file.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    EXPECT_EQ(still, nullptr) << "sample.so is still loaded";
+    if (still) dlclose(still);
+}
+
+TEST_F(ModulesTest, AllHandlesShareOneLibraryInstanceWhoseOpenRunsOnce) {
+    Runtime& rt = Runtime::instance();
+    // The same folder under a second alias, spelled differently.
+    rt.setAlias("Again", testModuleFolder() / ".");
+    {
+        Library<TestLib> a;
+        ASSERT_TRUE(a.open(":Test:testlib"));
+        EXPECT_EQ(a->opens(), 1);  // before the first call through the handle
+        EXPECT_EQ(a->bump(), 1);
+
+        Library<TestLib> b;
+        ASSERT_TRUE(b.open(":TEST:TestLib"));
+        Library<TestLib> c;
+        ASSERT_TRUE(c.open(":Again:testlib"));
+        EXPECT_EQ(b->bump(), 2);
+        EXPECT_EQ(c->bump(), 3);
+        EXPECT_EQ(a->opens(), 1);
+        EXPECT_EQ(rt.openLibraryCount(), 1u);
+
+        Library<TestLib> copy = a;
+        a.close();
+        b.close();
+        c.close();
+        EXPECT_EQ(rt.openLibraryCount(), 1u);  // the copy still holds it
+        EXPECT_EQ(copy->bump(), 4);
+        Library<TestLib> assigned;
+        assigned = copy;
+        copy.close();
+        EXPECT_EQ(assigned->bump(), 5);
+    }
+    // Released with the last handle: the next open makes a fresh instance and runs open again.
+    expectNothingLeft();
+    Library<TestLib> fresh;
+    ASSERT_TRUE(fresh.open(":Test:testlib"));
+    EXPECT_EQ(fresh->opens(), 1);
+    EXPECT_EQ(fresh->bump(), 1);
+    fresh.close();
+    rt.removeAlias("Again");
+}
+
+TEST_F(ModulesTest, AHandleRefusesALibraryWithoutItsInterface) {
+    Library<OtherLib> other;
+    EXPECT_FALSE(other.open(":Test:testlib"));
+    expectNothingLeft();
+
+    Library<TestLib> lib;
+    ASSERT_TRUE(lib.open(":Test:testlib"));
+    EXPECT_FALSE(other.open(":Test:testlib"));
+    EXPECT_FALSE(other.isOpen());
+    EXPECT_EQ(lib->bump(), 1);
+    lib.close();
+    expectNothingLeft();  // the refused handle holds nothing
+}
+
+TEST_F(ModulesTest, AFormsLibraryHandleGoesWithTheForm) {
+    Form form;
+    int opensSeen = 0;
+    ASSERT_TRUE(openForm(form, design({row(ObjectClass::Page, "", "", {0, 0, 1000, 1000})}),
+                         [&opensSeen](UIObject f) {
+                             auto lib = std::make_shared<Library<TestLib>>();
+                             f.on("open", [lib, &opensSeen](UIObject, Event& e) {
+                                 if (e.isPreFilter() || !lib->open(":Test:testlib")) return;
+                                 opensSeen = (*lib)->opens();
+                             });
+                         }));
+    EXPECT_EQ(opensSeen, 1);
+    EXPECT_EQ(Runtime::instance().openLibraryCount(), 1u);
+    form.close();
+    expectNothingLeft();
+}
+
+}  // namespace
+}  // namespace qx::test

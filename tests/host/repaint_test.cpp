@@ -1,0 +1,156 @@
+// Repainting: every change marks its form for a paint at the next idle moment, and
+// delayScreenUpdates holds those paints back until it is switched off.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "host_fixture.hpp"
+
+namespace qx::test {
+namespace {
+
+class RepaintTest : public RuntimeTest {
+protected:
+    Form form;
+
+    void SetUp() override {
+        RuntimeTest::SetUp();
+        ASSERT_TRUE(openForm(form, design({
+            row(ObjectClass::Page, "", "", {0, 0, 4000, 4000}),
+            row(ObjectClass::Field, "Names", "#PAGE2", {100, 100, 2000, 1000}, true),
+            row(ObjectClass::List, "theList", "Names", {0, 0, 1800, 960}, true),
+            row(ObjectClass::Button, "ok_button", "#PAGE2", {100, 2000, 1000, 400}, true),
+            row(ObjectClass::Text, "Caption", "#PAGE2", {100, 3000, 2000, 240}),
+        })));
+        fill(form["Names.theList"], {"a", "b", "c"});
+    }
+
+    // The display's idle moment, when it paints what changed.
+    void idle() { display().paintPending(); }
+};
+
+TEST_F(RepaintTest, EveryChangePaintsOnceAtTheNextIdleMoment) {
+    idle();
+    EXPECT_EQ(form.paintCount(), 1);  // the new window
+    idle();
+    EXPECT_EQ(form.paintCount(), 1);  // nothing changed
+
+    const std::vector<std::pair<const char*, std::function<void(Form)>>> changes = {
+        {"value", [](Form f) { f["Caption"].setValue("new"); }},
+        {"visible", [](Form f) { f["Caption"].setVisible(false); }},
+        {"frame style", [](Form f) { f["Caption"].setFrameStyle(FrameStyle::SolidFrame); }},
+        {"frame colour", [](Form f) { f["Caption"].setFrameColor(colors::DarkGray); }},
+        {"list count", [](Form f) { f["theList"].setListCount(5); }},
+        {"list selection", [](Form f) { f["theList"].setListSelection(2); }},
+        {"list value", [](Form f) { f["theList"].setListValue("B"); }},
+        {"scroll", [](Form f) { f["theList"].setScroll({0, 240}); }},
+        {"focus", [](Form f) { f["ok_button"].moveTo(); }},
+        {"a click", [](Form f) { click(f, f["Names.theList"], 2); }},
+        {"several changes at once", [](Form f) {
+             f["Caption"].setValue("one");
+             f["Caption"].setValue("two");
+             f["theList"].setListSelection(3);
+         }},
+    };
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        const LongInt before = form.paintCount();
+        change(form);
+        EXPECT_TRUE(form.isDirty());
+        idle();
+        EXPECT_EQ(form.paintCount(), before + 1);
+        EXPECT_FALSE(form.isDirty());
+        idle();
+        EXPECT_EQ(form.paintCount(), before + 1);
+    }
+}
+
+TEST_F(RepaintTest, DelayScreenUpdatesHoldsPaintsBackUntilItIsSwitchedOff) {
+    idle();
+    const LongInt start = form.paintCount();
+
+    delayScreenUpdates(true);
+    EXPECT_TRUE(Runtime::instance().updatesHeld());
+    form["Caption"].setValue("held");
+    form["theList"].setListSelection(1);
+    idle();
+    idle();
+    EXPECT_EQ(form.paintCount(), start);
+    EXPECT_TRUE(form.isDirty());
+
+    delayScreenUpdates(true);  // not counted: one FALSE ends them all
+    delayScreenUpdates(false);
+    EXPECT_FALSE(Runtime::instance().updatesHeld());
+    EXPECT_EQ(form.paintCount(), start);  // the paint comes at the idle moment, not at once
+    idle();
+    EXPECT_EQ(form.paintCount(), start + 1);
+    idle();
+    EXPECT_EQ(form.paintCount(), start + 1);
+
+    // Switching off with nothing changed paints nothing.
+    delayScreenUpdates(true);
+    delayScreenUpdates(false);
+    idle();
+    EXPECT_EQ(form.paintCount(), start + 1);
+    EXPECT_EQ(display().delayCalls(), (std::vector<bool>{true, true, false, true, false}));
+}
+
+TEST_F(RepaintTest, AChangeMadeJustBeforeTheHoldWaitsForItsEnd) {
+    idle();
+    const LongInt start = form.paintCount();
+    form["Caption"].setValue("before");  // asks for a paint...
+    delayScreenUpdates(true);            // ...that the hold now keeps back
+    form["Caption"].setValue("during");
+    idle();
+    EXPECT_EQ(form.paintCount(), start);
+    delayScreenUpdates(false);
+    idle();
+    EXPECT_EQ(form.paintCount(), start + 1);
+}
+
+TEST_F(RepaintTest, PaintsCountPerForm) {
+    Form other;
+    ASSERT_TRUE(openForm(other, design({row(ObjectClass::Page, "", "", {0, 0, 1000, 1000}),
+                                        row(ObjectClass::Text, "Caption", "#PAGE2", {0, 0, 500, 240})},
+                                       "Other")));
+    idle();
+    const LongInt mine = form.paintCount();
+    const LongInt theirs = other.paintCount();
+    other["Caption"].setValue("x");
+    idle();
+    EXPECT_EQ(form.paintCount(), mine);
+    EXPECT_EQ(other.paintCount(), theirs + 1);
+
+    // Held across both forms, and released for both.
+    delayScreenUpdates(true);
+    form["Caption"].setValue("y");
+    other["Caption"].setValue("y");
+    idle();
+    delayScreenUpdates(false);
+    idle();
+    EXPECT_EQ(form.paintCount(), mine + 1);
+    EXPECT_EQ(other.paintCount(), theirs + 2);
+}
+
+TEST_F(RepaintTest, AWaitPaintsWhenItsLoopIsIdle) {
+    // Within a modal wait the loop is idle before each user action.
+    display().queue([this] { form["Caption"].setValue("first"); });
+    display().queue([this] {
+        note("paints " + std::to_string(form.paintCount()));
+        delayScreenUpdates(true);
+        form["Caption"].setValue("second");
+    });
+    display().queue([this] {
+        note("paints " + std::to_string(form.paintCount()));
+        delayScreenUpdates(false);
+    });
+    display().queue([this] {
+        note("paints " + std::to_string(form.paintCount()));
+        form.formReturn("done");
+    });
+    EXPECT_EQ(form.wait(), "done");
+    EXPECT_EQ(log, (std::vector<std::string>{"paints 2", "paints 2", "paints 3"}));
+}
+
+}  // namespace
+}  // namespace qx::test
