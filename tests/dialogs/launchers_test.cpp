@@ -1,0 +1,129 @@
+// The launchers and the one-list dialog's methods, driven from C++ as an application would.
+#include <gtest/gtest.h>
+
+#include "qx/headless.hpp"
+#include "qx/input.hpp"
+#include "qx/library.hpp"
+#include "qx/qx_utils.hpp"
+#include "qx/runtime.hpp"
+
+namespace {
+
+using namespace qx;
+
+class DialogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        display = &headless::install();
+        Runtime::instance().setAlias("QX_Utils", QX_MODULE_DIR);
+        ASSERT_TRUE(lib.open(":QX_Utils:QX_UTILS"));
+    }
+    void TearDown() override {
+        lib.close();
+        Runtime::instance().closeAll();
+    }
+
+    // A user's click on an object of the dialog on top, when the loop is next idle.
+    void clickLater(std::string object, LongInt item = 0) {
+        display->queue([object, item] {
+            Form top = Runtime::instance().activeForm();
+            Point p;
+            ASSERT_TRUE(input::pointOf(top[object], item, p)) << object;
+            input::mousePress(top, p);
+            input::mouseRelease(top, p);
+        });
+    }
+
+    headless::HeadlessDisplay* display = nullptr;
+    Library<QxUtils> lib;
+};
+
+TEST_F(DialogTest, HeldRepaintingStaysHeldThroughTheTitledDialog) {
+    lib->qx_setSmooth(true);
+    display->clearRecords();
+    bool heldWhileWaiting = false;
+    display->queue([&] { heldWhileWaiting = Runtime::instance().updatesHeld(); });
+    clickLater("ok_button");
+    listArray available{"a", "b"};
+    listArray selected;
+    EXPECT_TRUE(lib->qx_selectTitledItems("Title", available, "A", selected, "S"));
+    EXPECT_TRUE(heldWhileWaiting);
+    // The bracket and the fills only counted: the caller's TRUE still holds repainting.
+    EXPECT_TRUE(display->delayCalls().empty());
+    lib->qx_setSmooth(false);
+    EXPECT_EQ(display->delayCalls(), std::vector<bool>{false});
+}
+
+TEST_F(DialogTest, TheTitledBracketRepaintsOnceAfterTheSetUp) {
+    clickLater("cancel_button");
+    listArray available{"a"};
+    listArray selected{"b"};
+    EXPECT_FALSE(lib->qx_selectTitledItems("Title", available, "A", selected, "S"));
+    // The set-up's bracket is the outermost pair: one TRUE at its start, one FALSE at its end.
+    ASSERT_GE(display->delayCalls().size(), 2u);
+    EXPECT_EQ(display->delayCalls().front(), true);
+    EXPECT_EQ(display->delayCalls()[1], false);
+    EXPECT_EQ(display->mouseShapes().back(), MouseShape::MouseArrow);
+}
+
+TEST_F(DialogTest, ArraysPastWhatAListHoldsAreRefusedBeforeTheDialogOpens) {
+    listArray tooMany;
+    tooMany.setSize(kSmallIntMax + 1);
+    tooMany[1] = "kept";
+    listArray selected{"also kept"};
+    EXPECT_FALSE(lib->qx_selectItems(tooMany, selected));
+    EXPECT_EQ(tooMany.size(), kSmallIntMax + 1);
+    EXPECT_EQ(tooMany[1], "kept");
+    EXPECT_EQ(selected, listArray{"also kept"});
+    String choice = "old";
+    EXPECT_FALSE(lib->qx_selectItem(tooMany, choice));
+    EXPECT_EQ(choice, "");
+    EXPECT_TRUE(Runtime::instance().openForms().empty());
+}
+
+// Thousands of round trips leave nothing behind: no open form, no extra module or library
+// (and, under the sanitizers, no leak).
+TEST_F(DialogTest, RoundTripsLeaveNothingBehind) {
+    const std::size_t modules = Runtime::instance().loadedModuleCount();
+    const std::size_t libraries = Runtime::instance().openLibraryCount();
+    for (int i = 0; i < 2000; ++i) {
+        listArray available{"a", "b", "c"};
+        listArray selected{"d"};
+        if (i % 3 == 2) {
+            String choice;
+            clickLater("Selections.theList", 2);
+            clickLater("ok_button");
+            ASSERT_TRUE(lib->qx_selectTitledItem("One", available, "Pick", choice));
+            ASSERT_EQ(choice, "b");
+            continue;
+        }
+        clickLater("Available.theList", 1);
+        clickLater("Add_Button");
+        clickLater(i % 3 == 0 ? "ok_button" : "cancel_button");
+        const bool ok = lib->qx_selectItems(available, selected);
+        ASSERT_EQ(ok, i % 3 == 0);
+        ASSERT_EQ(available.size(), ok ? 2 : 3);
+        ASSERT_EQ(selected.size(), ok ? 2 : 1);
+    }
+    EXPECT_TRUE(Runtime::instance().openForms().empty());
+    EXPECT_EQ(Runtime::instance().loadedModuleCount(), modules);
+    EXPECT_EQ(Runtime::instance().openLibraryCount(), libraries);
+}
+
+TEST_F(DialogTest, OneListSmoothSwitchIsNotCounted) {
+    Form dialog;
+    ASSERT_TRUE(dialog.open(":QX_Utils:solopick"));
+    display->clearRecords();
+    EXPECT_EQ(dialog.call("needSmooth"), Value{true});
+    dialog.call("setSmooth", {true});
+    EXPECT_EQ(dialog.call("needSmooth"), Value{false});
+    dialog.call("setSmooth", {true});
+    dialog.call("setSmooth", {false});
+    // One FALSE ends the hold, however many TRUEs came first.
+    EXPECT_EQ(dialog.call("needSmooth"), Value{true});
+    EXPECT_FALSE(Runtime::instance().updatesHeld());
+    EXPECT_EQ(display->delayCalls(), (std::vector<bool>{true, true, false}));
+    dialog.close();
+}
+
+}  // namespace
