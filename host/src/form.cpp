@@ -102,7 +102,8 @@ OpenResult openInstance(Form& handle, const FormDefinition& def, std::shared_ptr
         FormScope scope(f);
         if (def.attach) def.attach(handle.root());
         if (!f->closed) sendOpenEvents(*f);
-        if (!f->closed) giveInitialFocus(*f);
+        // A form that placed the focus in its own open handlers keeps it there.
+        if (!f->closed && !f->focus) giveInitialFocus(*f);
         if (!f->closed) {
             f->shown = true;
             detail::state().display->formOpened(handle);

@@ -27,13 +27,11 @@ TEST_F(EventsTest, OpenRunsEachObjectsPreFilterThenItsOwnOpenAndTheFormLast) {
         row(ObjectClass::Text, "B", "A", {0, 0, 100, 100}),
         row(ObjectClass::Text, "C", "#PAGE2", {600, 0, 100, 100}),
     }), [this](UIObject f) {
-        f.on("open", [this](UIObject self, Event& e) {
+        const Handler logOpen = [this](UIObject self, Event& e) {
             note(std::string(e.isPreFilter() ? "pre " : "own ") + self.name() + " <- " + e.target().name());
-        });
-        for (const char* name : {"#PAGE2", "A", "B"})
-            f[name].on("open", [this](UIObject self, Event& e) {
-                note(std::string(e.isPreFilter() ? "pre " : "own ") + self.name() + " <- " + e.target().name());
-            });
+        };
+        f.on("open", logOpen);
+        for (const char* name : {"#PAGE2", "A", "B"}) f[name].on("open", logOpen);
     }));
     const std::vector<std::string> expected = {
         "pre Test_Form <- #PAGE2", "own #PAGE2 <- #PAGE2", "pre Test_Form <- A", "own A <- A",
@@ -237,7 +235,8 @@ TEST_F(DefaultsTest, AClickOnAListItemMakesItCurrentAfterTheFocusMoves) {
     click(form, names(), 2);
     EXPECT_EQ(names().listSelection(), 2);
     click(form, other(), 3);
-    EXPECT_EQ(log, (std::vector<std::string>{"removeFocus Names, selection 2", "setFocus Other, selection 0"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"removeFocus Names, selection 2",
+                                             "setFocus Other, selection 0"}));
     EXPECT_EQ(other().listSelection(), 3);
     EXPECT_EQ(other().value(), "zulu");
     EXPECT_EQ(names().listSelection(), 0);
@@ -328,7 +327,8 @@ TEST_F(DefaultsTest, SpaceAndEnterPushTheFocusedPushButton) {
 TEST_F(DefaultsTest, ListKeysMoveTheCurrentItem) {
     open();
     // Ten items, four of them in view.
-    fill(names(), {"apple", "banana", "blueberry", "cherry", "date", "elder", "fig", "grape", "apricot", "kiwi"});
+    fill(names(), {"apple", "banana", "blueberry", "cherry", "date", "elder", "fig", "grape", "apricot",
+                   "kiwi"});
     struct Case {
         LongInt from;
         const char* key;

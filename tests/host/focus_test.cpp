@@ -72,7 +72,8 @@ TEST_F(FocusTest, LosersHearFirstInnermostFirstThenGainersOutermostFirst) {
         {"moveTo the holder again runs its setFocus only", moveTo("Cancel"), {"set Cancel"}},
         {"a click on the holder sends nothing", clickOn("Cancel"), {}},
         {"a click on what cannot take the focus sends nothing", clickOn("Img"), {}},
-        {"a click on a caption moves the focus to its button", clickOn("OK.button_text"), {"remove Cancel", "set OK"}},
+        {"a click on a caption moves the focus to its button", clickOn("OK.button_text"),
+         {"remove Cancel", "set OK"}},
         {"a click into a list", clickOn("A.theList", 2), {"remove OK", "set G1", "set A", "set A.list"}},
         {"a click on another item of the focused list", clickOn("A.theList", 1), {}},
         {"moveTo the list field that holds the focus", moveTo("A"), {"set A", "set A.list"}},
@@ -91,10 +92,22 @@ TEST_F(FocusTest, LosersHearFirstInnermostFirstThenGainersOutermostFirst) {
     EXPECT_EQ(form.focusObject(), form["B.theList"]);
 }
 
+TEST_F(FocusTest, AFocusMoveInTheFormsOpenIsNotUndoneByTheInitialFocus) {
+    extra = [](UIObject f) {
+        f.on("open", [](UIObject self, Event& e) {
+            if (!e.isPreFilter()) self["OK"].moveTo();
+        });
+    };
+    open();
+    EXPECT_EQ(form.focusObject(), form["OK"]);
+    EXPECT_EQ(log, (std::vector<std::string>{"set page", "set OK"}));
+}
+
 TEST_F(FocusTest, FocusReadsTrueForTheHolderAndEverythingAroundIt) {
     open();
     form["B"].moveTo();
-    for (const char* path : {"B.theList", "B", "G2", "#PAGE2", "Test_Form"}) EXPECT_TRUE(form[path].focus()) << path;
+    for (const char* path : {"B.theList", "B", "G2", "#PAGE2", "Test_Form"})
+        EXPECT_TRUE(form[path].focus()) << path;
     for (const char* path : {"A.theList", "A", "G1", "OK", "Img"}) EXPECT_FALSE(form[path].focus()) << path;
 }
 

@@ -178,7 +178,8 @@ TEST_F(FormsTest, AHandlerThatClosesItsOwnFormSeesItsHandlesTurnInvalid) {
         f["Quit"].on("mouseUp", [this](UIObject, Event&) { note("mouseUp"); });
     }));
     click(form, form["Quit"]);
-    EXPECT_EQ(log, (std::vector<std::string>{"mouseUp", "self valid no", "form open no", "caption '', name ''"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"mouseUp", "self valid no", "form open no",
+                                             "caption '', name ''"}));
     EXPECT_FALSE(form.isOpen());
     EXPECT_TRUE(Runtime::instance().openForms().empty());
 }
@@ -189,7 +190,9 @@ TEST_F(FormsTest, HandlesOfAClosedFormFailSafely) {
         row(ObjectClass::Page, "", "", {0, 0, 4000, 4000}),
         row(ObjectClass::Field, "Names", "#PAGE2", {100, 100, 2000, 1000}, true),
         row(ObjectClass::List, "theList", "Names", {0, 0, 1800, 960}, true),
-    }), [](UIObject f) { f["Names"].define("m", [](UIObject, const std::vector<Value>&) -> Value { return true; }); }));
+    }), [](UIObject f) {
+        f["Names"].define("m", [](UIObject, const std::vector<Value>&) -> Value { return true; });
+    }));
     UIObject list = form["Names.theList"];
     UIObject field = form["Names"];
     fill(list, {"a", "b"});
@@ -340,6 +343,16 @@ TEST_F(FormsTest, FormsOpenByPath) {
     EXPECT_EQ(second["Caption"].value(), "Pick a name:");
     second.close();
     EXPECT_EQ(Runtime::instance().loadedModuleCount(), 0u);
+
+    // A module form that shows a stop box and closes itself in its open handler: the open fails
+    // and its code is unloaded again.
+    Form gone;
+    EXPECT_FALSE(gone.open(":Test:selfclose"));
+    EXPECT_FALSE(gone.isOpen());
+    EXPECT_TRUE(Runtime::instance().openForms().empty());
+    EXPECT_EQ(Runtime::instance().loadedModuleCount(), 0u);
+    ASSERT_EQ(display().messages().size(), 1u);
+    EXPECT_EQ(display().messages()[0].kind, MessageKind::Stop);
 }
 
 }  // namespace

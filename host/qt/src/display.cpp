@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QStyleFactory>
 #include <QWindow>
 #include <algorithm>
 
@@ -34,6 +35,11 @@ void clickOn(QWidget* w) {
 }  // namespace
 
 QtDisplay::Core::Core() {
+    // The designs were drawn for classic raised controls on a light gray face, the colour their
+    // pictures' backgrounds share, so the faces come from Qt's classic style in that colour.
+    style.reset(QStyleFactory::create(QStringLiteral("Windows")));
+    palette = QPalette(QColor(192, 192, 192));
+    if (style) style->polish(palette);
     idle.setParent(&context);
     idle.setSingleShot(true);
     idle.setInterval(0);

@@ -12,6 +12,19 @@ namespace qx::program {
 
 namespace {
 
+QtMessageHandler qtHandler = nullptr;
+
+// A program's standard error is part of its transcript, so Qt's notes that a platform lacks a
+// window feature it does not need (offscreen has no window manager to raise a window or to take
+// size hints), or that it picked a runtime folder itself, are left out. Everything else that Qt
+// says goes through.
+void quietPlatformNotes(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtWarningMsg && (message.startsWith(QLatin1String("This plugin does not support")) ||
+                                 message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"))))
+        return;
+    if (qtHandler) qtHandler(type, context, message);
+}
+
 class QtFrontend final : public Frontend {
 public:
     explicit QtFrontend(const char* programName) : name_(programName && *programName ? programName : "qx") {
@@ -19,6 +32,7 @@ public:
         // the X display to use; the program's options are the program's, so Qt sees only the
         // program's name. Qt also keeps referring to argc and argv, so they live here.
         argv_ = {name_.data(), nullptr};
+        if (!qtHandler) qtHandler = qInstallMessageHandler(quietPlatformNotes);
         if (!QApplication::instance()) app_ = std::make_unique<QApplication>(argc_, argv_.data());
         display_ = &qt::install();
         driver_ = std::make_unique<qt::QtDriver>(*display_);

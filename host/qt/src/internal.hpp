@@ -5,12 +5,14 @@
 #include <QEventLoop>
 #include <QMessageBox>
 #include <QObject>
+#include <QPalette>
 #include <QPointer>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTimer>
 #include <QWidget>
 #include <exception>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +46,9 @@ struct QtDisplay::Core {
     bool stopping = false;
     QObject context;  // owns the idle timer and the queued calls
     QTimer idle;
+    // The style of the host's standard controls on forms: push-button faces and scroll bars.
+    std::unique_ptr<QStyle> style;
+    QPalette palette;
     std::vector<headless::MessageRecord> messages;
     std::vector<bool> delayCalls;
     std::vector<MouseShape> shapes;
@@ -142,7 +147,15 @@ struct ScrollBarPress {
 void paintForm(QPainter& p, const Form& form, const QWidget& widget, const ScrollBarPress& pressed);
 // A list object's scroll bar: there is one when its items do not fit.
 bool hasScrollBar(const UIObject& list);
-QStyleOptionSlider scrollBarOption(const UIObject& list, const QWidget& widget);
+// Qt's style lays out the parts of a scroll bar from the top left corner of its option's
+// rectangle at (0, 0), so the option is in the bar's own coordinates and `at` places the bar in
+// the window.
+struct ScrollBar {
+    QStyleOptionSlider option;
+    QPoint at;
+    QRect rect() const { return option.rect.translated(at); }
+};
+ScrollBar scrollBarOf(const UIObject& list, const QWidget& widget);
 // Scrolls a list so that `row` (from 0) is its top row, kept within what can be scrolled.
 void scrollListTo(UIObject list, LongInt row);
 

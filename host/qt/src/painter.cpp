@@ -172,11 +172,11 @@ void Painter::button(const UIObject& o, const QRect& r) {
 void Painter::list(const UIObject& o, Point at, const QRect& r) {
     const Look& look = o.look();
     const bool bar = hasScrollBar(o);
-    QStyleOptionSlider barOption;
+    ScrollBar scrollBar;
     QRect area = r;
     if (bar) {
-        barOption = scrollBarOption(o, widget);
-        area.setRight(barOption.rect.left() - 1);
+        scrollBar = scrollBarOf(o, widget);
+        area.setRight(scrollBar.at.x() - 1);
     }
     if (!look.transparent) p.fillRect(area, qcolor(look.color));
 
@@ -208,10 +208,13 @@ void Painter::list(const UIObject& o, Point at, const QRect& r) {
 
     if (bar) {
         if (pressed.list == o && pressed.part != QStyle::SC_None) {
-            barOption.activeSubControls = pressed.part;
-            barOption.state |= QStyle::State_Sunken;
+            scrollBar.option.activeSubControls = pressed.part;
+            scrollBar.option.state |= QStyle::State_Sunken;
         }
-        widget.style()->drawComplexControl(QStyle::CC_ScrollBar, &barOption, &p, &widget);
+        p.save();
+        p.translate(scrollBar.at);
+        widget.style()->drawComplexControl(QStyle::CC_ScrollBar, &scrollBar.option, &p, &widget);
+        p.restore();
     }
 }
 
@@ -239,8 +242,9 @@ bool hasScrollBar(const UIObject& list) {
     return list.objectClass() == ObjectClass::List && list.listCount() > list.listVisibleRows();
 }
 
-QStyleOptionSlider scrollBarOption(const UIObject& list, const QWidget& widget) {
-    QStyleOptionSlider opt;
+ScrollBar scrollBarOf(const UIObject& list, const QWidget& widget) {
+    ScrollBar bar;
+    QStyleOptionSlider& opt = bar.option;
     opt.initFrom(&widget);
     opt.state &= ~(QStyle::State_HasFocus | QStyle::State_MouseOver);
     opt.orientation = Qt::Vertical;
@@ -249,14 +253,15 @@ QStyleOptionSlider scrollBarOption(const UIObject& list, const QWidget& widget) 
     const Point at = list.pagePosition();
     const QRect r = pixelRect(at, list.rect());
     const int extent = std::min(r.width(), widget.style()->pixelMetric(QStyle::PM_ScrollBarExtent, &opt, &widget));
-    opt.rect = QRect(r.right() + 1 - extent, r.top(), extent, r.height());
+    bar.at = QPoint(r.right() + 1 - extent, r.top());
+    opt.rect = QRect(0, 0, extent, r.height());
     opt.minimum = 0;
     opt.maximum = std::max<LongInt>(0, list.listCount() - list.listVisibleRows());
     opt.pageStep = list.listVisibleRows();
     opt.singleStep = 1;
     opt.sliderPosition = opt.sliderValue = list.listTopRow();
     opt.upsideDown = false;
-    return opt;
+    return bar;
 }
 
 void scrollListTo(UIObject list, LongInt row) {

@@ -47,6 +47,8 @@ FormWindow::FormWindow(QtDisplay::Core& core, Form form) : QWidget(nullptr, flag
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_DeleteOnClose, false);
+    if (core_.style) setStyle(core_.style.get());
+    setPalette(core_.palette);
     setCursor(Runtime::instance().mouseShape() == MouseShape::MouseWait ? Qt::WaitCursor : Qt::ArrowCursor);
 }
 
@@ -147,9 +149,10 @@ void FormWindow::closeEvent(QCloseEvent* e) {
 bool FormWindow::scrollBarPress(QPointF pos) {
     UIObject list = input::hitTest(form_, pagePointAt(pos));
     if (!list || list.objectClass() != ObjectClass::List || !hasScrollBar(list)) return false;
-    const QStyleOptionSlider opt = scrollBarOption(list, *this);
-    const QPoint at = pos.toPoint();
-    if (!opt.rect.contains(at)) return false;
+    const ScrollBar bar = scrollBarOf(list, *this);
+    const QPoint at = pos.toPoint() - bar.at;
+    if (!bar.option.rect.contains(at)) return false;
+    const QStyleOptionSlider& opt = bar.option;
     const QStyle::SubControl part = style()->hitTestComplexControl(QStyle::CC_ScrollBar, &opt, at, this);
     scrollList_ = list;
     scrollPart_ = part;
@@ -176,13 +179,14 @@ bool FormWindow::scrollBarPress(QPointF pos) {
 
 void FormWindow::scrollBarDrag(QPointF pos) {
     if (!scrollList_ || !hasScrollBar(scrollList_)) return;
-    const QStyleOptionSlider opt = scrollBarOption(scrollList_, *this);
+    const ScrollBar bar = scrollBarOf(scrollList_, *this);
+    const QStyleOptionSlider& opt = bar.option;
     const QRect groove = style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarGroove, this);
     const QRect slider = style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, this);
     const int span = groove.height() - slider.height();
     if (span <= 0) return;
     const int value = QStyle::sliderValueFromPosition(opt.minimum, opt.maximum,
-                                                      pos.toPoint().y() - dragOffset_ - groove.top(), span);
+                                                      pos.toPoint().y() - bar.at.y() - dragOffset_ - groove.top(), span);
     scrollListTo(scrollList_, value);
 }
 
