@@ -10,7 +10,7 @@ SANITIZER_ENV := \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/support/lsan.supp:print_suppressions=0 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: all deps build test demo bench clean
+.PHONY: all deps build test demo bench pictures fuzz clean
 
 all: build
 
@@ -52,5 +52,37 @@ bench: deps
 		echo "make bench: build-release/bin/qxbench was not built"; \
 	fi
 
+# The README's pictures of the three forms, taken with the Qt display's snap action.
+pictures: build
+	cd docs/pictures && QT_QPA_PLATFORM=offscreen ../../build/bin/pickdemo --display qt --script ../../tools/pictures.script
+
+# Runs each fuzz target for FUZZ_SECONDS. The committed seeds in fuzz/corpus/<target> are read
+# but never written: what a run adds goes to build-fuzz/corpus/<target>, and a crash, leak or
+# hang to build-fuzz/artifacts/<target>/, to be minimised into fuzz/crashers/<target>/ (see
+# fuzz/README.md).
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS := script_reader dialog_actions
+
+fuzz: deps
+	cmake --preset fuzz
+	cmake --build --preset fuzz --parallel $(JOBS)
+	@failed=(); \
+	for target in $(FUZZ_TARGETS); do \
+		mkdir -p build-fuzz/corpus/$$target build-fuzz/artifacts/$$target; \
+		dict=(); \
+		if [[ -f fuzz/$$target.dict ]]; then dict=(-dict=fuzz/$$target.dict); fi; \
+		echo "make fuzz: $$target for $(FUZZ_SECONDS) s"; \
+		if ! $(SANITIZER_ENV) build-fuzz/bin/fuzz_$$target "$${dict[@]}" \
+			-max_total_time=$(FUZZ_SECONDS) -timeout=10 -print_final_stats=1 \
+			-artifact_prefix=build-fuzz/artifacts/$$target/ \
+			build-fuzz/corpus/$$target fuzz/corpus/$$target; then \
+			failed+=("$$target"); \
+		fi; \
+	done; \
+	if (( $${#failed[@]} )); then \
+		echo "make fuzz: $${failed[*]} failed; the inputs are in build-fuzz/artifacts/" >&2; \
+		exit 1; \
+	fi
+
 clean:
-	rm -rf build build-asan build-release
+	rm -rf build build-asan build-release build-fuzz

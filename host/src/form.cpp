@@ -53,13 +53,21 @@ OpenResult build(FormInstance& f, const FormDesign& design) {
         node->cls = row.cls;
         node->name = row.name.empty() ? automaticName(row.cls, number) : row.name;
         node->rect = row.rect;
+        node->rows = detail::rowsFor(row.rect.height);
+        if (row.cls == ObjectClass::List) {
+            node->formDirty = &f.dirty;
+            node->anchor->list = node.get();
+        }
         node->canFocus = row.focus;
         node->visible = row.visible;
         node->value = row.value;
         node->look = row.look;
         f.designOrder.push_back(node.get());
         parent->children.push_back(std::move(node));
-        if (row.cls == ObjectClass::Page && parent == root) root->rect = row.rect;
+        if (row.cls == ObjectClass::Page && parent == root) {
+            root->rect = row.rect;
+            root->rows = detail::rowsFor(row.rect.height);
+        }
     }
     return OpenResult::success();
 }

@@ -17,7 +17,9 @@ namespace qx::detail {
 struct FormInstance;
 struct Module;
 
-struct Node {
+// A list object's state lives in its ListCore part, which the node's anchor points at while the
+// node is a list object on an open form.
+struct Node : ListCore {
     Node();
     ~Node();
     Node(const Node&) = delete;
@@ -36,20 +38,19 @@ struct Node {
     String value;
     Look look;
 
-    // List objects only.
-    std::vector<String> items;
-    LongInt selection = 0;
-    Point scroll;
-
     std::map<std::string, Handler, std::less<>> handlers;
     std::map<std::string, Method, std::less<>> methods;
     std::map<std::string, Value, std::less<>> vars;
 
     bool alive() const;
     Point pagePosition() const;
-    LongInt visibleRows() const;
-    LongInt topRow() const;
+    // The rectangle is fixed once the tree is built, so the rows in view are worked out there,
+    // once, instead of on every change of the current item.
+    LongInt visibleRows() const { return rows; }
 };
+
+// The rows of a list object of that height: at least one, however small the object.
+constexpr LongInt rowsFor(LongInt height) { return height / kListItemHeight > 1 ? height / kListItemHeight : 1; }
 
 // Shared between a form and the wait that runs on it, so the wait can read its outcome even if
 // the form is gone by the time the loop returns.
@@ -114,9 +115,28 @@ struct RuntimeState {
 RuntimeState& state();
 std::shared_ptr<ModuleLoader> loader();
 
-// Marks the form as changed; tells the display when it should paint.
-void markDirty(FormInstance* f);
-void markDirty(Node* n);
+// The node a handle's anchor stands for, or null once the node is gone or its form has closed:
+// closing a form clears the anchors of all its objects, so a handle needs no look at the form.
+inline Node* liveNode(const Anchor* a) { return a ? a->node : nullptr; }
+
+inline bool Node::alive() const { return form != nullptr && !form->closed; }
+
+// Makes a node's handles stop working, when its form closes or the node goes away.
+inline void detachAnchor(Node* n) {
+    n->anchor->node = nullptr;
+    n->anchor->list = nullptr;
+}
+
+// Marks a clean form dirty and tells the display when it should paint.
+void noteChanged(FormInstance* f);
+// Marks the form as changed. A form that is dirty already stays so until its next paint, which
+// makes the check inline all that the library's item loops pay for each write.
+inline void markDirty(FormInstance* f) {
+    if (f && !f->dirty) noteChanged(f);
+}
+inline void markDirty(Node* n) {
+    if (n) markDirty(n->form);
+}
 // Closes a form: the display lets go of it, its handles turn invalid, and it is destroyed once
 // none of its handlers is running any more.
 void closeForm(FormInstance* f);

@@ -33,11 +33,9 @@ Node::Node() : anchor(new Anchor) {
 Node::~Node() {
     // Children go first, so that no handle sees a child whose parent is half destroyed.
     children.clear();
-    anchor->node = nullptr;
+    detachAnchor(this);
     if (--anchor->refs == 0) delete anchor;
 }
-
-bool Node::alive() const { return form != nullptr && !form->closed; }
 
 Point Node::pagePosition() const {
     LongInt x = 0, y = 0;
@@ -48,14 +46,6 @@ Point Node::pagePosition() const {
         y += n->rect.y;
     }
     return {x, y};
-}
-
-LongInt Node::visibleRows() const { return std::max<LongInt>(1, rect.height / kListItemHeight); }
-
-LongInt Node::topRow() const {
-    const LongInt count = static_cast<LongInt>(items.size());
-    const LongInt maxTop = std::max<LongInt>(0, count - visibleRows());
-    return std::clamp<LongInt>(scroll.y() / kListItemHeight, 0, maxTop);
 }
 
 }  // namespace detail
@@ -100,11 +90,7 @@ Node* findOutwards(Node* from, std::string_view name) {
 
 UIObject::UIObject(Node* n) : ref_(n ? n->anchor : nullptr) {}
 
-Node* UIObject::node() const {
-    detail::Anchor* a = ref_.anchor();
-    if (!a || !a->node || !a->node->alive()) return nullptr;
-    return a->node;
-}
+Node* UIObject::node() const { return detail::liveNode(ref_.anchor()); }
 
 bool UIObject::isValid() const { return node() != nullptr; }
 
@@ -240,11 +226,6 @@ void UIObject::moveTo() const {
     detail::moveFocus(n, true);
 }
 
-LongInt UIObject::listCount() const {
-    Node* n = node();
-    return n && n->cls == ObjectClass::List ? static_cast<LongInt>(n->items.size()) : 0;
-}
-
 void UIObject::setListCount(LongInt count) {
     Node* n = node();
     if (!n || n->cls != ObjectClass::List) return;
@@ -255,38 +236,15 @@ void UIObject::setListCount(LongInt count) {
     detail::markDirty(n);
 }
 
-LongInt UIObject::listSelection() const {
+// The inline parts in the header have checked that this is a list object of an open form.
+void UIObject::setListSelectionAndMark(LongInt pos) {
     Node* n = node();
-    return n && n->cls == ObjectClass::List ? n->selection : 0;
-}
-
-void UIObject::setListSelection(LongInt pos) {
-    Node* n = node();
-    if (!n || n->cls != ObjectClass::List) return;
-    const LongInt count = static_cast<LongInt>(n->items.size());
-    n->selection = pos >= 1 && pos <= count ? pos : 0;
-    if (n->selection > 0) {
-        // Scroll just far enough to show the item, as a list box does.
-        const LongInt row = n->selection - 1;
-        const LongInt top = n->topRow();
-        const LongInt rows = n->visibleRows();
-        if (row < top)
-            n->scroll = Point(n->scroll.x(), row * kListItemHeight);
-        else if (row >= top + rows)
-            n->scroll = Point(n->scroll.x(), (row - rows + 1) * kListItemHeight);
-    }
+    n->select(pos);
     detail::markDirty(n);
 }
 
-String UIObject::listValue() const {
+void UIObject::setListValueAndMark(String v) {
     Node* n = node();
-    if (!n || n->cls != ObjectClass::List || n->selection == 0) return {};
-    return n->items[static_cast<std::size_t>(n->selection - 1)];
-}
-
-void UIObject::setListValue(String v) {
-    Node* n = node();
-    if (!n || n->cls != ObjectClass::List || n->selection == 0) return;
     n->items[static_cast<std::size_t>(n->selection - 1)] = std::move(v);
     detail::markDirty(n);
 }

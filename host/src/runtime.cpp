@@ -53,13 +53,10 @@ bool equalsNoCase(std::string_view a, std::string_view b) {
 
 Form formOf(FormInstance* f) { return Form(UIObject(f ? f->root.get() : nullptr)); }
 
-void markDirty(FormInstance* f) {
-    if (!f || f->dirty) return;
+void noteChanged(FormInstance* f) {
     f->dirty = true;
     if (f->shown && !f->closed && !state().updatesHeld) state().display->repaintNeeded(formOf(f));
 }
-
-void markDirty(Node* n) { markDirty(n ? n->form : nullptr); }
 
 namespace {
 
@@ -83,6 +80,10 @@ void closeForm(FormInstance* f) {
     f->shown = false;
     f->closed = true;
     f->focus = f->pressed = f->capture = nullptr;
+    // Every handle on the form turns invalid here, while the objects themselves may live on
+    // until the form's running handlers return.
+    if (f->root) detachAnchor(f->root.get());
+    for (Node* n : f->designOrder) detachAnchor(n);
     auto it = std::find_if(s.open.begin(), s.open.end(), [f](auto& p) { return p.get() == f; });
     if (it == s.open.end()) return;
     s.closing.push_back(std::move(*it));

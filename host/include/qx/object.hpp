@@ -21,11 +21,15 @@ class UIObject;
 
 namespace detail {
 struct Node;
-// A weak, single-threaded reference to a node: the node clears `node` when it goes away, and the
-// anchor itself lives until the last reference lets go. Everything runs on the UI thread, so the
-// counts need no atomics, which keeps handle copies cheap in the library's item loops.
+struct ListCore;
+// A weak, single-threaded reference to a node: `node` is cleared when the node goes away or its
+// form closes, and the anchor itself lives until the last reference lets go. Everything runs on
+// the UI thread, so the counts need no atomics, which keeps handle copies cheap in the library's
+// item loops. `list` is the node's list state while the node is a list object of an open form,
+// so that the list accessors below can run inline, without a call into the runtime.
 struct Anchor {
     Node* node = nullptr;
+    ListCore* list = nullptr;
     std::uint32_t refs = 0;
 };
 class NodeRef {
@@ -85,6 +89,40 @@ struct Rect {
 // The height of one list item in twips. Every display and the list's own geometry use this one
 // figure, so hit testing, scrolling and painting always agree.
 inline constexpr LongInt kListItemHeight = 240;
+
+namespace detail {
+// The state of a list object that the library's item loops read and write once per item. The
+// runtime keeps it inside the node; it is visible here only so that those per-item accessors can
+// be inline. Code outside the runtime goes through UIObject, never through this.
+struct ListCore {
+    std::vector<String> items;
+    LongInt selection = 0;
+    Point scroll;
+    LongInt rows = 1;             // rows in view, fixed by the object's height
+    const bool* formDirty = nullptr;  // the form's "changed since the last paint"
+
+    // The first row in view: the scroll position, kept within what can be scrolled.
+    LongInt topRow() const {
+        const LongInt count = static_cast<LongInt>(items.size());
+        const LongInt maxTop = count > rows ? count - rows : 0;
+        const LongInt top = scroll.y() / kListItemHeight;
+        return top < 0 ? 0 : top > maxTop ? maxTop : top;
+    }
+    // Makes item pos current, none when pos is outside 1..count, and scrolls just far enough to
+    // show it, as a list box does.
+    void select(LongInt pos) {
+        const LongInt count = static_cast<LongInt>(items.size());
+        selection = pos >= 1 && pos <= count ? pos : 0;
+        if (selection == 0) return;
+        const LongInt row = selection - 1;
+        const LongInt top = topRow();
+        if (row < top)
+            scroll = Point(scroll.x(), row * kListItemHeight);
+        else if (row >= top + rows)
+            scroll = Point(scroll.x(), (row - rows + 1) * kListItemHeight);
+    }
+};
+}  // namespace detail
 
 using Handler = std::function<void(UIObject self, Event& event)>;
 using Method = std::function<Value(UIObject self, const std::vector<Value>& args)>;
@@ -174,8 +212,48 @@ public:
     detail::Node* node() const;
 
 private:
+    // The list state, or null when the handle is invalid or not on a list object.
+    detail::ListCore* list() const {
+        const detail::Anchor* a = ref_.anchor();
+        return a ? a->list : nullptr;
+    }
+    // The writes for a form that has no change waiting for its paint yet: they also tell the
+    // display. A form that is dirty already only needs the inline part.
+    void setListSelectionAndMark(LongInt n);
+    void setListValueAndMark(String v);
+
     detail::NodeRef ref_;
 };
+
+inline LongInt UIObject::listCount() const {
+    const detail::ListCore* l = list();
+    return l ? static_cast<LongInt>(l->items.size()) : 0;
+}
+
+inline LongInt UIObject::listSelection() const {
+    const detail::ListCore* l = list();
+    return l ? l->selection : 0;
+}
+
+inline void UIObject::setListSelection(LongInt n) {
+    detail::ListCore* l = list();
+    if (!l) return;
+    if (!*l->formDirty) return setListSelectionAndMark(n);
+    l->select(n);
+}
+
+inline String UIObject::listValue() const {
+    const detail::ListCore* l = list();
+    if (!l || l->selection == 0) return {};
+    return l->items[static_cast<std::size_t>(l->selection - 1)];
+}
+
+inline void UIObject::setListValue(String v) {
+    detail::ListCore* l = list();
+    if (!l || l->selection == 0) return;
+    if (!*l->formDirty) return setListValueAndMark(std::move(v));
+    l->items[static_cast<std::size_t>(l->selection - 1)] = std::move(v);
+}
 
 enum class EventKind {
     Fresh,  // made by a handler to call another handler directly

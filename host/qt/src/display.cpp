@@ -40,7 +40,6 @@ QtDisplay::Core::Core() {
     style.reset(QStyleFactory::create(QStringLiteral("Windows")));
     palette = QPalette(QColor(192, 192, 192));
     if (style) style->polish(palette);
-    idle.setParent(&context);
     idle.setSingleShot(true);
     idle.setInterval(0);
     QObject::connect(&idle, &QTimer::timeout, &context, [this] { idleStep(); });
@@ -90,16 +89,26 @@ void QtDisplay::Core::scheduleIdle() {
 
 void QtDisplay::Core::idleStep() {
     if (!user || stopping || frames.empty()) return;
+    // A loop that has been told to end takes no more actions; the loop it returns to does.
+    if (frames.back()->quitting) return;
+    // Code that spins Qt's loop by itself inside an action (a test's processEvents) is no idle
+    // moment for the user; a wait or a message box that the action opens is.
+    if (!acting.empty() && acting.back() >= frames.size()) return;
     flushPaints();
+    acting.push_back(frames.size());
     // The next turn is due at the next idle moment of whatever loop runs then, which may be a
-    // wait that this very action starts.
+    // loop that this very action starts.
     idle.start();
-    callback([this] {
-        if (!user()) {
+    bool more = true;
+    callback([&] {
+        more = user();
+        if (!more) {
             idle.stop();
             userRanOut(*frames.back());
         }
     });
+    acting.pop_back();
+    if (more) scheduleIdle();
 }
 
 void QtDisplay::Core::userRanOut(Frame& innermost) {
@@ -169,9 +178,8 @@ bool QtDisplay::dismiss() {
     auto* box = static_cast<QMessageBox*>(messageBoxWidget());
     if (!box) return false;
     QAbstractButton* ok = box->button(QMessageBox::Ok);
-    if (ok) clickOn(ok);
-    // A box whose button did not take the click still goes, as the user asked.
-    if (box->isVisible()) box->done(QMessageBox::Ok);
+    if (!ok) return false;
+    clickOn(ok);
     return true;
 }
 
@@ -250,8 +258,8 @@ void QtDisplay::messageBox(MessageKind kind, const String& title, const String& 
     c.messages.push_back({kind, title, text});
     FormWindow* over = c.windowOf(Runtime::instance().activeForm());
     // On the heap, since the window it belongs to may be deleted while it is open.
-    QPointer<QMessageBox> box = new QMessageBox(kind == MessageKind::Info ? QMessageBox::Information : QMessageBox::Critical,
-                                                qstring(title), qstring(text), QMessageBox::Ok,
+    const QMessageBox::Icon icon = kind == MessageKind::Info ? QMessageBox::Information : QMessageBox::Critical;
+    QPointer<QMessageBox> box = new QMessageBox(icon, qstring(title), qstring(text), QMessageBox::Ok,
                                                 over && over->isVisible() ? over : nullptr);
     box->setWindowModality(Qt::ApplicationModal);
     if (c.shown) c.shown(c.messages.back());
@@ -262,6 +270,7 @@ void QtDisplay::messageBox(MessageKind kind, const String& title, const String& 
     c.scheduleIdle();
     box->exec();
     c.frames.pop_back();
+    c.scheduleIdle();
     delete box.data();
     c.finishFrame();
 }
@@ -271,6 +280,9 @@ void QtDisplay::runModal(Form waitingOn, const std::function<bool()>& done) {
     if (c.pending) c.finishFrame();
     if (done()) return;
     FormWindow* w = c.windowOf(waitingOn);
+    // Windows still waiting to be shown come first, so that the modal one ends up on top.
+    for (FormWindow* other : c.windows)
+        if (other != w && !other->shownOnce()) c.show(other);
     c.setModal(w, true);
     QEventLoop loop;
     Frame frame;
@@ -282,6 +294,7 @@ void QtDisplay::runModal(Form waitingOn, const std::function<bool()>& done) {
     c.scheduleIdle();
     loop.exec();
     c.frames.pop_back();
+    c.scheduleIdle();
     // A form that stays open after its wait is no longer modal. Done later, so that a form
     // closed right after its wait does not flash.
     QMetaObject::invokeMethod(
@@ -307,6 +320,7 @@ void QtDisplay::run() {
     c.scheduleIdle();
     loop.exec();
     c.frames.pop_back();
+    c.scheduleIdle();
     c.finishFrame();
 }
 

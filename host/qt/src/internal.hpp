@@ -40,6 +40,7 @@ struct QtDisplay::Core {
     std::vector<FormWindow*> windows;          // the windows of the open forms, oldest first
     std::vector<QPointer<FormWindow>> dying;   // closed forms' windows, deleted later
     std::vector<Frame*> frames;                // the loops running now, outermost first
+    std::vector<std::size_t> acting;           // for each user action running: frames at its start
     NextAction user;
     MessageShown shown;
     std::exception_ptr pending;  // what stopped the run, waiting to be rethrown
@@ -106,7 +107,8 @@ public:
     void noteShown() { shownOnce_ = true; }
 
 protected:
-    bool event(QEvent* e) override;
+    // Tab and Shift+Tab belong to the form, which moves its own focus; Qt would otherwise use
+    // them to move between widgets.
     bool focusNextPrevChild(bool) override { return false; }
     void paintEvent(QPaintEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
@@ -129,6 +131,7 @@ private:
     bool shownOnce_ = false;
     int wheelRemainder_ = 0;
     // The list whose scroll bar holds the mouse, and the part of it that was pressed.
+    bool onScrollBar_ = false;
     UIObject scrollList_;
     QStyle::SubControl scrollPart_ = QStyle::SC_None;
     int dragOffset_ = 0;

@@ -37,8 +37,8 @@ constexpr std::array<std::pair<int, std::string_view>, 17> kNamed = {{
 std::string keyName(int key) {
     for (const auto& [qtKey, name] : kNamed)
         if (qtKey == key) return std::string(name);
-    if (key >= Qt::Key_A && key <= Qt::Key_Z) return "VK_" + std::string(1, static_cast<char>('A' + (key - Qt::Key_A)));
-    if (key >= Qt::Key_0 && key <= Qt::Key_9) return "VK_" + std::string(1, static_cast<char>('0' + (key - Qt::Key_0)));
+    if (key >= Qt::Key_A && key <= Qt::Key_Z) return std::string("VK_") + static_cast<char>('A' + (key - Qt::Key_A));
+    if (key >= Qt::Key_0 && key <= Qt::Key_9) return std::string("VK_") + static_cast<char>('0' + (key - Qt::Key_0));
     if (key >= Qt::Key_F1 && key <= Qt::Key_F12) return "VK_F" + std::to_string(key - Qt::Key_F1 + 1);
     return {};
 }

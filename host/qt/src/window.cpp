@@ -15,8 +15,9 @@
 namespace qx::qt {
 
 Point pagePointAt(QPointF pos) {
-    // A position on pixel k stands for the centre of that pixel, the twips where the pixel's
-    // object lies (see toPixels).
+    // A position on pixel k stands for the centre of that pixel (pagePointOf), which lies inside
+    // exactly the objects drawn on it. Positions between pixels, from a driver or a scaled
+    // screen, are kept to the twip.
     return {static_cast<LongInt>(std::lround(pos.x() * kTwipsPerPixel)) + kTwipsPerPixel / 2,
             static_cast<LongInt>(std::lround(pos.y() * kTwipsPerPixel)) + kTwipsPerPixel / 2};
 }
@@ -39,7 +40,8 @@ QString qstring(const String& s) { return QString::fromUtf8(s.data(), static_cas
 
 }  // namespace
 
-FormWindow::FormWindow(QtDisplay::Core& core, Form form) : QWidget(nullptr, flagsFor(form.frame())), core_(core), form_(std::move(form)) {
+FormWindow::FormWindow(QtDisplay::Core& core, Form form)
+    : QWidget(nullptr, flagsFor(form.frame())), core_(core), form_(std::move(form)) {
     const Rect page = form_.pageRect();
     // No sizing border: the client area is the page at the design scale, and stays so.
     setFixedSize(toPixels(page.width), toPixels(page.height));
@@ -55,19 +57,6 @@ FormWindow::FormWindow(QtDisplay::Core& core, Form form) : QWidget(nullptr, flag
 void FormWindow::requestPaint() {
     paintPending_ = true;
     update();
-}
-
-bool FormWindow::event(QEvent* e) {
-    // Tab and Shift+Tab belong to the form, which moves its own focus; Qt would otherwise use
-    // them to move between widgets.
-    if (e->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(e);
-        if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) {
-            keyPressEvent(k);
-            return true;
-        }
-    }
-    return QWidget::event(e);
 }
 
 void FormWindow::paintEvent(QPaintEvent*) {
@@ -94,8 +83,9 @@ void FormWindow::mouseDoubleClickEvent(QMouseEvent* e) { press(e, true); }
 void FormWindow::mouseReleaseEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton) return;
     const QPointF pos = e->position();
-    if (scrollPart_ != QStyle::SC_None) {
+    if (onScrollBar_) {
         // The press went to a scroll bar, so its release does not reach the form either.
+        onScrollBar_ = false;
         scrollPart_ = QStyle::SC_None;
         scrollList_ = UIObject();
         update();
@@ -154,6 +144,7 @@ bool FormWindow::scrollBarPress(QPointF pos) {
     if (!bar.option.rect.contains(at)) return false;
     const QStyleOptionSlider& opt = bar.option;
     const QStyle::SubControl part = style()->hitTestComplexControl(QStyle::CC_ScrollBar, &opt, at, this);
+    onScrollBar_ = true;
     scrollList_ = list;
     scrollPart_ = part;
     const LongInt top = list.listTopRow();
@@ -185,8 +176,8 @@ void FormWindow::scrollBarDrag(QPointF pos) {
     const QRect slider = style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, this);
     const int span = groove.height() - slider.height();
     if (span <= 0) return;
-    const int value = QStyle::sliderValueFromPosition(opt.minimum, opt.maximum,
-                                                      pos.toPoint().y() - bar.at.y() - dragOffset_ - groove.top(), span);
+    const int sliderTop = pos.toPoint().y() - bar.at.y() - dragOffset_;
+    const int value = QStyle::sliderValueFromPosition(opt.minimum, opt.maximum, sliderTop - groove.top(), span);
     scrollListTo(scrollList_, value);
 }
 

@@ -21,16 +21,17 @@ namespace qx::qt {
 // pixel ratio.
 inline constexpr LongInt kTwipsPerPixel = 12;
 
-// The pixel edge nearest to a page coordinate in twips. Every edge of every object is rounded
-// this way on its own, so neighbours meet without gaps, and a pixel belongs to an object exactly
-// when the pixel's centre lies inside the object's twips.
+// The pixel edge nearest to a page coordinate in twips (an edge halfway between two pixel
+// edges goes to the lower one). Every edge of every object is rounded this way on its own, so
+// neighbours meet without gaps, and a pixel is drawn as part of an object exactly when the
+// pixel's centre (pagePointOf) lies inside the object's twips, which is where a click on that
+// pixel lands.
 constexpr int toPixels(LongInt twips) {
-    const LongInt t = twips + kTwipsPerPixel / 2;
+    const LongInt t = twips + kTwipsPerPixel / 2 - 1;
     return static_cast<int>(t >= 0 ? t / kTwipsPerPixel : -((-t + kTwipsPerPixel - 1) / kTwipsPerPixel));
 }
 
-// The page point, in twips, at the centre of logical pixel (x, y): where a click on that pixel
-// lands.
+// The page point, in twips, at the centre of logical pixel (x, y).
 constexpr Point pagePointOf(int x, int y) {
     return {x * kTwipsPerPixel + kTwipsPerPixel / 2, y * kTwipsPerPixel + kTwipsPerPixel / 2};
 }

@@ -1,0 +1,50 @@
+// What the benchmark files share: registration, the forms the routines work on, and the screens
+// that the dialogs' user actions run on.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "items.hpp"
+#include "qx/form.hpp"
+#include "qx/script.hpp"
+
+namespace qxbench {
+
+// Registers a benchmark under `name`. Every family is judged per iteration in real time.
+benchmark::internal::Benchmark* add(const std::string& name, std::function<void(benchmark::State&)> body);
+
+void registerLibraryBenchmarks();
+void registerMemoryBenchmarks();
+
+// A display for the dialogs' user actions, and the input path that a scripted user takes on it.
+class Screen {
+public:
+    virtual ~Screen() = default;
+    virtual qx::script::InputDriver& driver() = 0;
+    // Lets the display paint what is due, as its loop does when it falls idle after an action.
+    virtual void paint() = 0;
+    // The user that answers a waiting dialog.
+    virtual void setUser(std::function<bool()> next) = 0;
+};
+using ScreenFactory = std::function<std::unique_ptr<Screen>()>;
+
+std::unique_ptr<Screen> headlessScreen();
+// The dialogs' actions on a screen, named "<prefix>/<action>/<texts>/<items>".
+void registerDialogBenchmarks(const std::string& prefix, ScreenFactory screen);
+
+#ifdef QXBENCH_QT
+// What a developer would use instead: Qt's own list widgets, on Qt's offscreen platform.
+void registerQtBenchmarks();
+#endif
+#ifdef QXBENCH_QT_DISPLAY
+std::unique_ptr<Screen> qtScreen();
+#endif
+
+// The heap in use right now: the main arena and the large blocks that malloc maps apart.
+std::size_t heapInUse();
+
+}  // namespace qxbench

@@ -1,0 +1,256 @@
+// The two-list dialog driven as a user drives it: clicks through a display's input path, each
+// followed by the paint the display makes when its loop falls idle. Also the launcher's round
+// trip, the filled dialog's first paint, and the heap that two full lists hold.
+#include <malloc.h>
+
+#include "bench.hpp"
+#include "qx/headless.hpp"
+#include "qx/input.hpp"
+#include "qx/library.hpp"
+#include "qx/qx_utils.hpp"
+#include "qx/runtime.hpp"
+
+namespace qxbench {
+
+std::size_t heapInUse() {
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
+
+namespace {
+
+using qx::Form;
+using qx::listArray;
+using qx::LongInt;
+using qx::Point;
+using qx::UIObject;
+
+class HeadlessScreen final : public Screen {
+public:
+    HeadlessScreen() : display_(qx::headless::install()), driver_(display_) {}
+    qx::script::InputDriver& driver() override { return driver_; }
+    void paint() override {
+        display_.paintPending();
+        display_.clearRecords();
+    }
+    void setUser(std::function<bool()> next) override { display_.setUser(std::move(next)); }
+
+private:
+    qx::headless::HeadlessDisplay& display_;
+    qx::script::HeadlessDriver driver_;
+};
+
+// The two-list dialog, open and not waiting, with a library handle of the benchmark's own.
+struct Dialog {
+    Screen& screen;
+    qx::Library<QxUtils> lib;
+    Form form;
+    UIObject available, selected;
+
+    Dialog(benchmark::State& state, Screen& s) : screen(s) {
+        if (!lib.open(":QX_Utils:QX_UTILS") || !form.open(":QX_Utils:duopick")) {
+            state.SkipWithError("the library or the dialog did not open");
+            return;
+        }
+        available = form["Available.theList"];
+        selected = form["Selected.theList"];
+        screen.paint();
+    }
+    ~Dialog() {
+        form.close();
+        screen.paint();
+    }
+    void fill(const std::vector<std::string>& a, const std::vector<std::string>& s) {
+        lib->qx_arrayToList(available, listArray(a), true);
+        lib->qx_arrayToList(selected, listArray(s), true);
+        screen.paint();
+    }
+    // A click at the object's centre, or on one of a list's items, as the scripted user clicks.
+    bool click(const UIObject& object, LongInt item = 0) {
+        Point p;
+        if (!qx::input::pointOf(object, item, p)) return false;
+        screen.driver().press(form, p, false);
+        screen.driver().release(form, p);
+        return true;
+    }
+};
+
+// Paints per timed action, the figure that shows repainting held back to one paint.
+struct PaintCount {
+    LongInt total = 0;
+    void report(benchmark::State& state) const {
+        state.counters["paints"] = benchmark::Counter(static_cast<double>(total), benchmark::Counter::kAvgIterations);
+    }
+};
+
+void move(benchmark::State& state, Screen& screen, Texts t, std::size_t n) {
+    Dialog d(state, screen);
+    d.fill(sortedItems(n, t), {});
+    PaintCount paints;
+    bool forth = true;
+    bool ok = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        UIObject source = forth ? d.available : d.selected;
+        ok = ok && d.click(source, source.listTopRow() + 1);
+        screen.paint();
+        const LongInt before = d.form.paintCount();
+        const UIObject button = d.form[forth ? "Add_Button" : "Remove_Button"];
+        state.ResumeTiming();
+        d.click(button);
+        screen.paint();
+        state.PauseTiming();
+        paints.total += d.form.paintCount() - before;
+        ok = ok && d.selected.listCount() == (forth ? 1 : 0);
+        forth = !forth;
+        state.ResumeTiming();
+    }
+    if (!ok || d.available.listCount() + d.selected.listCount() != static_cast<LongInt>(n))
+        state.SkipWithError("an item move did not happen");
+    paints.report(state);
+}
+
+// Select All, Remove All or Swap from the two halves, by a click on the command's button.
+void command(benchmark::State& state, Screen& screen, Texts t, std::size_t n, const char* button) {
+    Dialog d(state, screen);
+    const Halves& h = halves(n, t);
+    const bool swap = std::string_view(button) == "Swap";
+    d.fill(h.first, h.second);
+    PaintCount paints;
+    for (auto _ : state) {
+        if (!swap) {
+            state.PauseTiming();
+            d.fill(h.first, h.second);
+            state.ResumeTiming();
+        }
+        const LongInt before = d.form.paintCount();
+        d.click(d.form[button]);
+        screen.paint();
+        paints.total += d.form.paintCount() - before;
+    }
+    const LongInt all = static_cast<LongInt>(h.first.size() + h.second.size());
+    const LongInt half = static_cast<LongInt>(h.first.size());
+    const bool ok = swap ? d.available.listCount() == half && d.selected.listCount() == half
+                         : d.available.listCount() + d.selected.listCount() == all &&
+                               (d.available.listCount() == 0 || d.selected.listCount() == 0);
+    if (!ok) state.SkipWithError("the command did not move the items");
+    paints.report(state);
+}
+
+// The titled launcher from its call to its answer: open, fill, one paint, OK, read back, close.
+void roundTrip(benchmark::State& state, Screen& screen, Texts t, std::size_t n) {
+    qx::Library<QxUtils> lib;
+    if (!lib.open(":QX_Utils:QX_UTILS")) return state.SkipWithError("the library did not open");
+    const Halves& h = halves(n, t);
+    PaintCount paints;
+    screen.setUser([&screen, &paints] {
+        Form dialog = qx::Runtime::instance().activeForm();
+        if (!dialog.isWaiting()) return false;
+        paints.total += dialog.paintCount();
+        Point ok;
+        if (!qx::input::pointOf(dialog["ok_button"], 0, ok)) return false;
+        screen.driver().press(dialog, ok, false);
+        screen.driver().release(dialog, ok);
+        return true;
+    });
+    listArray available(h.first), selected(h.second);
+    bool ok = true;
+    for (auto _ : state) {
+        ok = lib->qx_selectTitledItems("Pick", available, "Available:", selected, "Selected:") && ok;
+        screen.paint();
+    }
+    screen.setUser({});
+    if (!ok || available.items() != h.first || selected.items() != h.second)
+        state.SkipWithError("the launcher did not answer OK with the items");
+    paints.report(state);
+}
+
+// Opening the dialog and filling it as the titled launcher does, up to its first paint.
+void openToFirstPaint(benchmark::State& state, Screen& screen, Texts t, std::size_t n) {
+    qx::Library<QxUtils> lib;
+    if (!lib.open(":QX_Utils:QX_UTILS")) return state.SkipWithError("the library did not open");
+    const Halves& h = halves(n, t);
+    const listArray first(h.first), second(h.second);
+    PaintCount paints;
+    bool ok = true;
+    for (auto _ : state) {
+        Form dialog;
+        ok = static_cast<bool>(dialog.open(":QX_Utils:duopick")) && ok;
+        UIObject available = dialog["Available.theList"];
+        UIObject selected = dialog["Selected.theList"];
+        lib->qx_setSmooth(true);
+        dialog.setTitle("Pick");
+        dialog["Available_Label"].setValue("Available:");
+        dialog["Selected_Label"].setValue("Selected:");
+        lib->qx_arrayToList(available, first, true);
+        lib->qx_arrayToList(selected, second, true);
+        dialog["ok_button"].moveTo();
+        dialog["Available"].moveTo();
+        available.setScroll(Point(0, 0));
+        selected.setScroll(Point(0, 0));
+        lib->qx_setSmooth(false);
+        for (int turn = 0; turn < 100 && dialog.paintCount() == 0; ++turn) screen.paint();
+        state.PauseTiming();
+        paints.total += dialog.paintCount();
+        ok = ok && available.listCount() == static_cast<LongInt>(h.first.size());
+        dialog.close();
+        screen.paint();
+        state.ResumeTiming();
+    }
+    if (!ok) state.SkipWithError("the dialog did not open filled");
+    paints.report(state);
+}
+
+}  // namespace
+
+std::unique_ptr<Screen> headlessScreen() { return std::make_unique<HeadlessScreen>(); }
+
+void registerDialogBenchmarks(const std::string& prefix, ScreenFactory factory) {
+    const auto on = [factory](auto body) {
+        return [factory, body](benchmark::State& state) {
+            std::unique_ptr<Screen> screen = factory();
+            body(state, *screen);
+        };
+    };
+    for (Texts t : kTexts)
+        for (std::size_t n : kSizes) {
+            add(benchName(prefix + "/move", t, n), on([t, n](benchmark::State& s, Screen& sc) { move(s, sc, t, n); }));
+            for (const auto& [name, button] : {std::pair{"select_all", "Select_All"},
+                                               std::pair{"remove_all", "Remove_All"}, std::pair{"swap", "Swap"}})
+                add(benchName(prefix + "/" + name, t, n),
+                    on([t, n, b = button](benchmark::State& s, Screen& sc) { command(s, sc, t, n, b); }));
+            add(benchName(prefix + "/launcher_round_trip", t, n),
+                on([t, n](benchmark::State& s, Screen& sc) { roundTrip(s, sc, t, n); }))
+                ->Unit(benchmark::kMillisecond);
+            add(benchName(prefix + "/open_to_first_paint", t, n),
+                on([t, n](benchmark::State& s, Screen& sc) { openToFirstPaint(s, sc, t, n); }))
+                ->Unit(benchmark::kMillisecond);
+        }
+}
+
+void registerMemoryBenchmarks() {
+    for (Texts t : kTexts) {
+        const std::size_t n = kGoalSize;
+        add(benchName("memory/two_full_lists", t, n), [t, n](benchmark::State& state) {
+            const Halves& h = halves(n, t);
+            std::unique_ptr<Screen> screen = headlessScreen();
+            std::size_t lists = 0, vectors = 0;
+            for (auto _ : state) {
+                Dialog d(state, *screen);
+                const std::size_t empty = heapInUse();
+                d.fill(h.first, h.second);
+                lists = heapInUse() - empty;
+                const std::size_t before = heapInUse();
+                const std::vector<std::string> a(h.first), b(h.second);
+                vectors = heapInUse() - before;
+                benchmark::DoNotOptimize(a.data());
+                benchmark::DoNotOptimize(b.data());
+            }
+            state.counters["heap_bytes"] = static_cast<double>(lists);
+            state.counters["vector_heap_bytes"] = static_cast<double>(vectors);
+            state.counters["heap_ratio"] = static_cast<double>(lists) / static_cast<double>(vectors);
+        })->Iterations(1);
+    }
+}
+
+}  // namespace qxbench

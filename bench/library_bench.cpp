@@ -1,0 +1,246 @@
+// The library's list routines beside the physical limit of the same work on plain vectors: a copy
+// of the items, std::merge of the same halves, a sorted insert into a vector.
+#include <algorithm>
+#include <iterator>
+
+#include "bench.hpp"
+#include "merge_arrays.hpp"
+#include "qx/headless.hpp"
+#include "qx/runtime.hpp"
+#include "qx_utils_library.hpp"
+
+namespace qxbench {
+
+namespace {
+
+using qx::listArray;
+using qx::UIObject;
+
+qx::DesignRow row(qx::ObjectClass cls, std::string name, std::string inside, qx::Rect rect) {
+    qx::DesignRow r;
+    r.cls = cls;
+    r.name = std::move(name);
+    r.inside = std::move(inside);
+    r.rect = rect;
+    r.focus = cls != qx::ObjectClass::Page;
+    return r;
+}
+
+// Two list fields with a list object each, as tall as the two-list dialog's (14 rows).
+qx::FormDesign listFormDesign() {
+    qx::FormDesign d;
+    d.name = "benchLists";
+    d.title = "Lists";
+    d.rows = {
+        row(qx::ObjectClass::Page, "", "", {0, 0, 8640, 5760}),
+        row(qx::ObjectClass::Field, "First", "", {180, 450, 3780, 3480}),
+        row(qx::ObjectClass::List, "theList", "First", {12, 12, 3756, 3456}),
+        row(qx::ObjectClass::Field, "Second", "", {4680, 450, 3780, 3480}),
+        row(qx::ObjectClass::List, "theList", "Second", {12, 12, 3756, 3456}),
+    };
+    return d;
+}
+
+const qx::FormDefinition kListForm{&listFormDesign, nullptr};
+
+// An open form with two lists on the headless display, and a library instance of its own.
+struct Lists {
+    qx::headless::HeadlessDisplay& display = qx::headless::install();
+    qx::Form form;
+    UIObject first, second;
+    qx::utils::QxUtilsLibrary lib;
+
+    explicit Lists(benchmark::State& state) {
+        if (!form.open(kListForm)) state.SkipWithError("the list form did not open");
+        first = form["First.theList"];
+        second = form["Second.theList"];
+        lib.open();
+    }
+    ~Lists() { form.close(); }
+    void fill(UIObject list, const std::vector<std::string>& items) {
+        lib.qx_arrayToList(list, listArray(items), true);
+    }
+    // The display records every switch and pointer change; a long run must not pile them up.
+    void forget() { display.clearRecords(); }
+};
+
+void check(benchmark::State& state, bool ok, const char* what) {
+    if (!ok) state.SkipWithError(what);
+}
+
+void items(benchmark::State& state, std::size_t n) {
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * n));
+}
+
+void registerReferences(Texts t, std::size_t n) {
+    add(benchName("ref/vector_copy", t, n), [t, n](benchmark::State& state) {
+        const auto& source = sortedItems(n, t);
+        for (auto _ : state) {
+            std::vector<std::string> copy(source);
+            benchmark::DoNotOptimize(copy.data());
+        }
+        items(state, n);
+    });
+    add(benchName("ref/std_merge", t, n), [t, n](benchmark::State& state) {
+        const Halves& h = halves(n, t);
+        for (auto _ : state) {
+            std::vector<std::string> out;
+            out.reserve(h.first.size() + h.second.size());
+            std::merge(h.first.begin(), h.first.end(), h.second.begin(), h.second.end(), std::back_inserter(out));
+            benchmark::DoNotOptimize(out.data());
+        }
+        items(state, n);
+    });
+    add(benchName("ref/sorted_insert", t, n), [t, n](benchmark::State& state) {
+        std::vector<std::string> v = sortedItems(n, t);
+        const std::string item = v[n / 2];
+        v.erase(v.begin() + static_cast<std::ptrdiff_t>(n / 2));
+        for (auto _ : state) {
+            auto at = v.insert(std::lower_bound(v.begin(), v.end(), item), item);
+            benchmark::DoNotOptimize(&*at);
+            state.PauseTiming();
+            v.erase(at);
+            state.ResumeTiming();
+        }
+    });
+    add(benchName("ref/erase", t, n), [t, n](benchmark::State& state) {
+        std::vector<std::string> v = sortedItems(n, t);
+        const auto middle = static_cast<std::ptrdiff_t>(n / 2);
+        for (auto _ : state) {
+            std::string taken = std::move(v[static_cast<std::size_t>(middle)]);
+            v.erase(v.begin() + middle);
+            benchmark::DoNotOptimize(taken.data());
+            state.PauseTiming();
+            v.insert(v.begin() + middle, std::move(taken));
+            state.ResumeTiming();
+        }
+    });
+    // What Select All and Remove All do on vectors: read both halves out, merge them, write the
+    // result into one list and empty the other.
+    add(benchName("ref/merge_lists", t, n), [t, n](benchmark::State& state) {
+        const Halves& h = halves(n, t);
+        std::vector<std::string> into, from;
+        for (auto _ : state) {
+            state.PauseTiming();
+            into = h.second;
+            from = h.first;
+            state.ResumeTiming();
+            std::vector<std::string> a(into), b(from), merged;
+            merged.reserve(a.size() + b.size());
+            std::merge(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(merged));
+            into = merged;
+            from.clear();
+            benchmark::DoNotOptimize(into.data());
+        }
+    });
+    // What Swap does on vectors: read both lists out and write each into the other.
+    add(benchName("ref/swap_lists", t, n), [t, n](benchmark::State& state) {
+        const Halves& h = halves(n, t);
+        std::vector<std::string> a = h.first, b = h.second;
+        for (auto _ : state) {
+            std::vector<std::string> outA(a), outB(b);
+            a = outB;
+            b = outA;
+            benchmark::DoNotOptimize(a.data());
+            benchmark::DoNotOptimize(b.data());
+        }
+    });
+}
+
+void registerRoutines(Texts t, std::size_t n) {
+    add(benchName("lib/mergeArrays", t, n), [t, n](benchmark::State& state) {
+        const Halves& h = halves(n, t);
+        const listArray a(h.first), b(h.second);
+        for (auto _ : state) {
+            listArray target;
+            qx::utils::qx_mergeArrays(a, b, target);
+            benchmark::DoNotOptimize(target.items().data());
+        }
+        items(state, n);
+    });
+    add(benchName("lib/listToArray", t, n), [t, n](benchmark::State& state) {
+        Lists l(state);
+        l.fill(l.first, sortedItems(n, t));
+        for (auto _ : state) {
+            listArray out;
+            l.lib.qx_listToArray(l.first, out);
+            benchmark::DoNotOptimize(out.items().data());
+            l.forget();
+        }
+        listArray out;
+        l.lib.qx_listToArray(l.first, out);
+        check(state, out.items() == sortedItems(n, t), "qx_listToArray read the wrong items");
+        items(state, n);
+    });
+    add(benchName("lib/arrayToList_replace", t, n), [t, n](benchmark::State& state) {
+        Lists l(state);
+        const listArray source(sortedItems(n, t));
+        l.fill(l.first, sortedItems(n, t));
+        for (auto _ : state) {
+            l.lib.qx_arrayToList(l.first, source, true);
+            l.forget();
+        }
+        check(state, l.first.listCount() == static_cast<qx::LongInt>(n), "qx_arrayToList lost items");
+        items(state, n);
+    });
+    add(benchName("lib/arrayToList_merge", t, n), [t, n](benchmark::State& state) {
+        Lists l(state);
+        const Halves& h = halves(n, t);
+        const listArray second(h.second);
+        for (auto _ : state) {
+            state.PauseTiming();
+            l.fill(l.first, h.first);
+            l.forget();
+            state.ResumeTiming();
+            l.lib.qx_arrayToList(l.first, second, false);
+        }
+        check(state, l.first.listCount() == static_cast<qx::LongInt>(2 * h.first.size()), "the merge lost items");
+        items(state, n);
+    });
+    add(benchName("lib/addItem", t, n), [t, n](benchmark::State& state) {
+        Lists l(state);
+        std::vector<std::string> v = sortedItems(n, t);
+        const std::string item = v[n / 2];
+        v.erase(v.begin() + static_cast<std::ptrdiff_t>(n / 2));
+        l.fill(l.first, v);
+        for (auto _ : state) {
+            const qx::SmallInt at = l.lib.qx_addItem(l.first, item);
+            state.PauseTiming();
+            l.lib.qx_removeItem(l.first, at);
+            l.forget();
+            state.ResumeTiming();
+        }
+        check(state, l.first.listCount() == static_cast<qx::LongInt>(n - 1), "add and remove do not balance");
+    });
+    add(benchName("lib/removeItem", t, n), [t, n](benchmark::State& state) {
+        Lists l(state);
+        l.fill(l.first, sortedItems(n, t));
+        const auto middle = static_cast<std::int16_t>(n / 2 + 1);
+        for (auto _ : state) {
+            const std::string removed = l.lib.qx_removeItem(l.first, middle);
+            state.PauseTiming();
+            l.lib.qx_addItem(l.first, removed);
+            l.forget();
+            state.ResumeTiming();
+        }
+        check(state, l.first.listCount() == static_cast<qx::LongInt>(n), "remove and add do not balance");
+    });
+}
+
+}  // namespace
+
+benchmark::internal::Benchmark* add(const std::string& name, std::function<void(benchmark::State&)> body) {
+    return benchmark::RegisterBenchmark(name.c_str(), [body](benchmark::State& state) { body(state); })
+        ->Unit(benchmark::kMicrosecond)
+        ->UseRealTime();
+}
+
+void registerLibraryBenchmarks() {
+    for (Texts t : kTexts)
+        for (std::size_t n : kSizes) {
+            registerReferences(t, n);
+            registerRoutines(t, n);
+        }
+}
+
+}  // namespace qxbench

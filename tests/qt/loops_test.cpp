@@ -1,0 +1,288 @@
+// Windows, waits, message boxes and the scripted user: the loops of the Qt display and what
+// crosses them.
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QImage>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
+#include <sstream>
+
+#include "qt_fixture.hpp"
+#include "qx/runtime.hpp"
+#include "qx/script.hpp"
+
+namespace qxtest {
+namespace {
+
+using namespace qx;
+using headless::ScriptStop;
+
+void requestClose(QWidget* w) {
+    QCloseEvent e;
+    QApplication::sendEvent(w, &e);
+}
+
+class LoopsTest : public QtTest {};
+
+TEST_F(LoopsTest, WindowFramesFollowTheDesign) {
+    struct Case {
+        const FormDefinition* def;
+        bool dialog;
+    };
+    for (const Case& c : {Case{&dialogForm(), true}, Case{&mainForm(), false}}) {
+        SCOPED_TRACE(c.dialog ? "Dialog" : "MainWindow");
+        Form form = open(*c.def);
+        QWidget* w = window(form);
+        const Qt::WindowFlags f = w->windowFlags();
+        EXPECT_EQ(f & Qt::WindowType_Mask, c.dialog ? Qt::Dialog : Qt::Window);
+        EXPECT_TRUE(f.testFlag(Qt::WindowTitleHint));
+        EXPECT_EQ(f.testFlag(Qt::WindowMinimizeButtonHint), !c.dialog);
+        EXPECT_EQ(f.testFlag(Qt::WindowMaximizeButtonHint), !c.dialog);
+        EXPECT_EQ(f.testFlag(Qt::WindowSystemMenuHint), !c.dialog);
+        // No sizing border: the size is fixed.
+        EXPECT_EQ(w->minimumSize(), QSize(400, 300));
+        EXPECT_EQ(w->maximumSize(), QSize(400, 300));
+        form.close();
+    }
+}
+
+TEST_F(LoopsTest, TheTitleFollowsTheForm) {
+    Form form = open();
+    EXPECT_EQ(window(form)->windowTitle(), "Test");
+    form.setTitle("Choose wisely");
+    EXPECT_EQ(window(form)->windowTitle(), "Choose wisely");
+}
+
+TEST_F(LoopsTest, AClosedFormsWindowGoes) {
+    Form form = open();
+    QPointer<QWidget> w = window(form);
+    form.close();
+    EXPECT_EQ(display().window(form), nullptr);
+    EXPECT_FALSE(w->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull());
+}
+
+TEST_F(LoopsTest, AWaitRunsModalUntilTheFormReturns) {
+    Form form = open();
+    QWidget* w = window(form);
+    bool modalDuringWait = false;
+    then([&] {
+        modalDuringWait = QApplication::activeModalWidget() == w;
+        click(form["Done"]);
+    });
+    EXPECT_EQ(form.wait(), "done");
+    EXPECT_TRUE(modalDuringWait);
+    // Once the wait is over the window takes its place among the others again.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->windowModality() == Qt::NonModal && w->isVisible(); }));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(LoopsTest, WhileAFormWaitsOtherWindowsTakeNoInput) {
+    Form other = open();
+    bool otherPushed = false;
+    other["Go"].on("pushButton", [&](UIObject, Event&) { otherPushed = true; });
+    Form form = open();
+    then([&] { click(other["Go"]); });
+    then([&] { click(form["Done"]); });
+    EXPECT_EQ(form.wait(), "done");
+    EXPECT_FALSE(otherPushed);
+}
+
+TEST_F(LoopsTest, TheCloseRequestEndsAWaitOrElseClosesTheForm) {
+    Form form = open();
+    then([&] { requestClose(window(form)); });
+    EXPECT_EQ(form.wait(), "");
+    ASSERT_TRUE(form.isOpen());
+    requestClose(window(form));
+    EXPECT_FALSE(form.isOpen());
+    EXPECT_EQ(display().window(form), nullptr);
+}
+
+TEST_F(LoopsTest, NestedWaitsReturnInnermostFirst) {
+    Form outer = open();
+    Form inner;
+    String innerAnswer;
+    outer["Go"].on("pushButton", [&](UIObject, Event&) {
+        ASSERT_TRUE(inner.open(dialogForm()).ok);
+        innerAnswer = inner.wait();
+        inner.close();
+    });
+    then([&] { click(outer["Go"]); });
+    then([&] { click(inner["Done"]); });
+    then([&] { click(outer["Done"]); });
+    EXPECT_EQ(outer.wait(), "done");
+    EXPECT_EQ(innerAnswer, "done");
+}
+
+TEST_F(LoopsTest, AStopInsideNestedWaitsUnwindsToTheCallerOnce) {
+    Form outer = open();
+    bool innerReturned = false;
+    outer["Go"].on("pushButton", [&](UIObject, Event&) {
+        Form inner;
+        ASSERT_TRUE(inner.open(dialogForm()).ok);
+        inner.wait();
+        innerReturned = true;
+    });
+    then([&] { click(outer["Go"]); });
+    then([] { throw ScriptStop{1, "line 2: expected otherwise"}; });
+    then([] { ADD_FAILURE() << "an action ran after the stop"; });
+    try {
+        outer.wait();
+        ADD_FAILURE() << "the wait returned";
+    } catch (const ScriptStop& stop) {
+        EXPECT_EQ(stop.status, 1);
+        EXPECT_EQ(stop.message, "line 2: expected otherwise");
+    }
+    EXPECT_FALSE(innerReturned);
+    EXPECT_FALSE(display().stopping());
+
+    // The display runs again as if nothing had happened.
+    Form again = open();
+    SetUp();
+    then([&] { click(again["Done"]); });
+    EXPECT_EQ(again.wait(), "done");
+}
+
+TEST_F(LoopsTest, AUserWhoRunsOutStopsTheLoopThatWaitsForThem) {
+    struct Case {
+        const char* name;
+        std::function<void(Form&)> before;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"wait", [](Form&) {}, "the script ended while Test_Form is still waiting"},
+        {"message box", [this](Form& f) { then([this, f] { click(f["Warn"]); }); },
+         "the script ended while a message box is open"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Form form = open();
+        c.before(form);
+        try {
+            form.wait();
+            ADD_FAILURE() << "the wait returned";
+        } catch (const ScriptStop& stop) {
+            EXPECT_EQ(stop.status, 2);
+            EXPECT_EQ(stop.message, c.message);
+        }
+        EXPECT_FALSE(display().messageBoxOpen());
+        form.close();
+    }
+}
+
+TEST_F(LoopsTest, TheTopLevelRunsUntilTheUserRunsOutOrNoFormIsLeft) {
+    Form form = open();
+    then([&] { click(form["Go"]); });
+    display().run();
+    EXPECT_EQ(log(), (std::vector<std::string>{"pushButton Go"}));
+    ASSERT_TRUE(form.isOpen());
+
+    then([&] { requestClose(window(form)); });
+    then([] { ADD_FAILURE() << "the loop ran on with no form open"; });
+    display().run();
+    EXPECT_FALSE(form.isOpen());
+}
+
+TEST_F(LoopsTest, MessageBoxesAreShownModalAndDismissedWithTheirButton) {
+    struct Case {
+        bool stop;
+        QMessageBox::Icon icon;
+    };
+    for (const Case& c : {Case{false, QMessageBox::Information}, Case{true, QMessageBox::Critical}}) {
+        SCOPED_TRACE(c.stop ? "msgStop" : "msgInfo");
+        Form form = open();
+        if (c.stop) form["Warn"].on("pushButton", [](UIObject, Event&) { msgStop("Test", "Look out."); });
+        std::vector<headless::MessageRecord> shown;
+        display().setMessageShown([&](const headless::MessageRecord& m) { shown.push_back(m); });
+        const std::size_t before = display().messages().size();
+        QMessageBox* box = nullptr;
+        then([&] { click(form["Warn"]); });
+        then([&] {
+            box = qobject_cast<QMessageBox*>(display().messageBoxWidget());
+            ASSERT_NE(box, nullptr);
+            EXPECT_TRUE(box->isVisible());
+            EXPECT_EQ(box->windowTitle(), "Test");
+            EXPECT_EQ(box->text(), "Look out.");
+            EXPECT_EQ(box->icon(), c.icon);
+            EXPECT_EQ(QApplication::activeModalWidget(), box);
+            EXPECT_TRUE(display().dismiss());
+            EXPECT_FALSE(display().messageBoxOpen());
+        });
+        then([&] {
+            EXPECT_FALSE(display().dismiss());
+            click(form["Done"]);
+        });
+        EXPECT_EQ(form.wait(), "done");
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].kind, c.stop ? MessageKind::Stop : MessageKind::Info);
+        EXPECT_EQ(shown[0].text, "Look out.");
+        EXPECT_EQ(display().messages().size(), before + 1);
+        display().setMessageShown({});
+        form.close();
+    }
+}
+
+TEST_F(LoopsTest, TheMouseShapeIsSetOnEveryWindow) {
+    Form first = open();
+    setMouseShape(MouseShape::MouseWait);
+    Form second = open();  // opened while busy
+    EXPECT_EQ(window(first)->cursor().shape(), Qt::WaitCursor);
+    EXPECT_EQ(window(second)->cursor().shape(), Qt::WaitCursor);
+    setMouseShape(MouseShape::MouseArrow);
+    EXPECT_EQ(window(first)->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(window(second)->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(display().mouseShapes().back(), MouseShape::MouseArrow);
+}
+
+TEST_F(LoopsTest, TheScriptedUserActsThroughRealEventsAndSnapsTheWindow) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string shot = QDir(dir.path()).filePath("shot.png").toStdString();
+    Form form = open();
+    form["theList"].setListCount(3);
+    std::ostringstream out;
+    qt::QtDriver driver(display());
+    script::ScriptUser user(script::parse("click Go\n"
+                                          "key VK_TAB shift\n"
+                                          "show focus\n"
+                                          "dblclick theList 2\n"
+                                          "snap " + shot + "\n"
+                                          "click Done\n"
+                                          "show title\n"),
+                            driver, out);
+    display().setUser([&] { return user.step(); });
+    EXPECT_EQ(form.wait(), "done");
+    EXPECT_EQ(log(), (std::vector<std::string>{"pushButton Go", "key VK_TAB shift", "mouseDouble theList 2"}));
+    EXPECT_EQ(out.str(), "focus = \"Names\"\n");
+    // The line after the wait runs at the top level.
+    display().run();
+    EXPECT_EQ(out.str(), "focus = \"Names\"\ntitle = \"Test\"\n");
+
+    const QImage image(QString::fromStdString(shot));
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.size(), window(form)->size() * window(form)->devicePixelRatio());
+    EXPECT_EQ(image.pixelColor(2, 2), kPageColour);
+}
+
+TEST_F(LoopsTest, ASnapThatCannotBeWrittenStopsTheScript) {
+    Form form = open();
+    std::ostringstream out;
+    qt::QtDriver driver(display());
+    script::ScriptUser user(script::parse("snap /nonexistent/folder/shot.png\n"), driver, out);
+    display().setUser([&] { return user.step(); });
+    try {
+        form.wait();
+        ADD_FAILURE() << "the wait returned";
+    } catch (const ScriptStop& stop) {
+        EXPECT_EQ(stop.status, 2);
+        EXPECT_EQ(stop.message, "line 1: snap: cannot write /nonexistent/folder/shot.png");
+    }
+}
+
+}  // namespace
+}  // namespace qxtest
