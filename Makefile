@@ -59,26 +59,27 @@ pictures: build
 # Runs each fuzz target for FUZZ_SECONDS. The committed seeds in fuzz/corpus/<target> are read
 # but never written: what a run adds goes to build-fuzz/corpus/<target>, and a crash, leak or
 # hang to build-fuzz/artifacts/<target>/, to be minimised into fuzz/crashers/<target>/ (see
-# fuzz/README.md).
+# fuzz/README.md). Every target runs even when an earlier one failed.
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS := script_reader dialog_actions
+FUZZ_FLAGS := -timeout=10 -print_final_stats=1
+FUZZ_FLAGS_script_reader := -dict=fuzz/script_reader.dict
+# A user needs many actions to reach deep states, so long inputs come from the start.
+FUZZ_FLAGS_dialog_actions := -max_len=2048 -len_control=0
+
+define fuzz_run
+	echo "make fuzz: $(1) for $(FUZZ_SECONDS) s"; \
+	mkdir -p build-fuzz/corpus/$(1) build-fuzz/artifacts/$(1); \
+	$(SANITIZER_ENV) build-fuzz/bin/fuzz_$(1) $(FUZZ_FLAGS) $(FUZZ_FLAGS_$(1)) \
+		-max_total_time=$(FUZZ_SECONDS) -artifact_prefix=build-fuzz/artifacts/$(1)/ \
+		build-fuzz/corpus/$(1) fuzz/corpus/$(1) || failed+=($(1));
+endef
 
 fuzz: deps
 	cmake --preset fuzz
 	cmake --build --preset fuzz --parallel $(JOBS)
 	@failed=(); \
-	for target in $(FUZZ_TARGETS); do \
-		mkdir -p build-fuzz/corpus/$$target build-fuzz/artifacts/$$target; \
-		dict=(); \
-		if [[ -f fuzz/$$target.dict ]]; then dict=(-dict=fuzz/$$target.dict); fi; \
-		echo "make fuzz: $$target for $(FUZZ_SECONDS) s"; \
-		if ! $(SANITIZER_ENV) build-fuzz/bin/fuzz_$$target "$${dict[@]}" \
-			-max_total_time=$(FUZZ_SECONDS) -timeout=10 -print_final_stats=1 \
-			-artifact_prefix=build-fuzz/artifacts/$$target/ \
-			build-fuzz/corpus/$$target fuzz/corpus/$$target; then \
-			failed+=("$$target"); \
-		fi; \
-	done; \
+	$(foreach target,$(FUZZ_TARGETS),$(call fuzz_run,$(target))) \
 	if (( $${#failed[@]} )); then \
 		echo "make fuzz: $${failed[*]} failed; the inputs are in build-fuzz/artifacts/" >&2; \
 		exit 1; \

@@ -2,8 +2,8 @@
 // bytes are a user (see user_actions.hpp) who opens dialogs one after another and acts on them;
 // after every action the dialog must still be consistent, and after every launcher call the
 // caller's arrays must hold what the answer promises: on OK what the dialog showed, on Cancel
-// what they held before. A broken rule aborts, which libFuzzer
-// reports as a crash and the replay test as a failed test.
+// what they held before. A broken rule aborts, which libFuzzer reports as a crash and the replay
+// test as a failed test.
 #include <dlfcn.h>
 
 #include <algorithm>

@@ -34,6 +34,45 @@ void writeItems(UIObject& list, Array& items) {
     }
 }
 
+// Writes the items as writeItems does, leaving out the one at index `skip` (from 0), without
+// first closing the gap in the array: that would move every later string once more.
+void writeItemsWithout(UIObject& list, listArray& items, std::size_t skip) {
+    auto& source = items.items();
+    const LongInt count = items.size() - 1;
+    list.setListCount(count);
+    for (LongInt n = 1; n <= count; ++n) {
+        const auto i = static_cast<std::size_t>(n - 1);
+        list.setListSelection(n);
+        list.setListValue(std::move(source[i < skip ? i : i + 1]));
+    }
+}
+
+// Writes the merge of the two arrays as writeItems would write the array that mergeInto makes of
+// them, item for item in the same order, but straight into the list: the strings travel once
+// instead of twice, and no third array is built. Only the front items are compared; on a tie the
+// second array's item goes first, as in mergeInto. A merge past the range comes out empty there,
+// and so it empties the list here too.
+template <class Array1, class Array2>
+void writeMerged(UIObject& list, Array1& first, Array2& second) {
+    auto& s1 = first.items();
+    auto& s2 = second.items();
+    const std::int64_t total = static_cast<std::int64_t>(s1.size()) + static_cast<std::int64_t>(s2.size());
+    if (!withinRange(total)) {
+        list.setListCount(0);
+        return;
+    }
+    list.setListCount(static_cast<LongInt>(total));
+    auto i1 = s1.begin(), end1 = s1.end();
+    auto i2 = s2.begin(), end2 = s2.end();
+    for (LongInt n = 1; n <= total; ++n) {
+        list.setListSelection(n);
+        if (i1 != end1 && (i2 == end2 || *i1 < *i2))
+            list.setListValue(String(detail::take(*i1++)));
+        else
+            list.setListValue(String(detail::take(*i2++)));
+    }
+}
+
 }  // namespace
 
 void QxUtilsLibrary::open() {
@@ -75,25 +114,30 @@ bool QxUtilsLibrary::isList(const UIObject& object, std::string_view routine,
     return false;
 }
 
-template <class Array>
-void QxUtilsLibrary::fillList(UIObject list, Array& items, bool merge) {
+template <class Write>
+void QxUtilsLibrary::rebuild(UIObject list, Write write) {
     setMouseShape(MouseShape::MouseWait);
     qx_setSmooth(true);
     const LongInt savedPosition = list.listSelection();
     const Point savedScroll = list.scroll();
-    if (merge) {
-        listArray current;
-        qx_listToArray(list, current);
-        listArray merged;
-        detail::mergeInto(current, items, merged);
-        writeItems(list, merged);
-    } else {
-        writeItems(list, items);
-    }
+    write(list);
     list.setListSelection(std::min(list.listCount(), savedPosition));
     list.setScroll(Point(0, std::min(savedScroll.y(), list.fullSize().y())));
     qx_setSmooth(false);
     setMouseShape(MouseShape::MouseArrow);
+}
+
+template <class Array>
+void QxUtilsLibrary::fillList(UIObject list, Array& items, bool merge) {
+    rebuild(list, [&](UIObject& l) {
+        if (merge) {
+            listArray current;
+            qx_listToArray(l, current);
+            writeMerged(l, current, items);
+        } else {
+            writeItems(l, items);
+        }
+    });
 }
 
 void QxUtilsLibrary::replaceItems(const UIObject& list, listArray& items) {
@@ -109,10 +153,14 @@ void QxUtilsLibrary::qx_listToArray(const UIObject& targetList, listArray& lArra
     qx_setSmooth(true);
     const LongInt savedPosition = list.listSelection();
     const Point savedScroll = list.scroll();
-    lArray.setSize(count);
+    // Built afresh rather than resized and then assigned: each string is constructed once, in
+    // place, instead of blank first and overwritten after.
+    auto& out = lArray.items();
+    out.clear();
+    out.reserve(static_cast<std::size_t>(count));
     for (LongInt n = 1; n <= count; ++n) {
         list.setListSelection(n);
-        lArray[n] = list.listValue();
+        out.push_back(list.listValue());
     }
     // Making each item current scrolled the list; both go back exactly as they were.
     list.setListSelection(savedPosition);
@@ -154,15 +202,13 @@ void QxUtilsLibrary::qx_listToList(const UIObject& targetList, const UIObject& s
     const Point savedScroll = list.scroll();
     listArray sourceItems;
     qx_listToArray(sourceList, sourceItems);
-    listArray newItems;
     if (clearListFlag) {
-        newItems = std::move(sourceItems);
+        replaceItems(list, sourceItems);
     } else {
         listArray targetItems;
         qx_listToArray(list, targetItems);
-        detail::mergeInto(sourceItems, targetItems, newItems);
+        rebuild(list, [&](UIObject& l) { writeMerged(l, sourceItems, targetItems); });
     }
-    replaceItems(list, newItems);
     list.setListSelection(std::min(list.listCount(), savedPosition));
     list.setScroll(Point(0, std::min(list.fullSize().y(), savedScroll.y())));
     qx_setSmooth(false);
@@ -210,8 +256,9 @@ String QxUtilsLibrary::qx_removeItem(const UIObject& targetList, SmallInt itemPo
         listArray items;
         qx_listToArray(list, items);
         removed = std::move(items[itemPosition.value()]);
-        items.remove(itemPosition.value());
-        replaceItems(list, items);
+        rebuild(list, [&](UIObject& l) {
+            writeItemsWithout(l, items, static_cast<std::size_t>(itemPosition.value() - 1));
+        });
         list.setListSelection(std::min(list.listCount(), savedPosition));
         list.setScroll(Point(0, std::min(list.fullSize().y(), savedScroll.y())));
     }
@@ -230,11 +277,13 @@ SmallInt QxUtilsLibrary::qx_addItem(const UIObject& targetList, const String& it
     listArray items;
     qx_listToArray(list, items);
     listArray added{itemToAdd};
-    listArray merged;
-    detail::mergeInto(items, added, merged);
-    // Every item above the new one is less than it, so the first equal one is the new item.
-    const LongInt at = merged.indexOf(itemToAdd);
-    replaceItems(list, merged);
+    // The merge takes the list's items for as long as they are less than the new one, so the new
+    // item lands just before the first that is not; every item above it is less than it, so it is
+    // also the first item equal to itself.
+    const auto& current = items.items();
+    const auto before = std::find_if(current.begin(), current.end(), [&](const String& s) { return !(s < itemToAdd); });
+    const LongInt at = static_cast<LongInt>(before - current.begin()) + 1;
+    rebuild(list, [&](UIObject& l) { writeMerged(l, items, added); });
     list.setListSelection(savedPosition);
     list.setScroll(savedScroll);
     qx_setSmooth(false);

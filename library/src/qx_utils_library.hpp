@@ -66,6 +66,11 @@ private:
     // a non-const one is the library's own scratch and its strings are moved.
     template <class Array>
     void fillList(UIObject list, Array& items, bool merge);
+    // The frame of every rebuild: the wait pointer and held-back repainting around `write`, which
+    // writes the items, and afterwards the old position, cut back to the new count, and the
+    // scroll position, fully left and no lower than the new contents reach.
+    template <class Write>
+    void rebuild(UIObject list, Write write);
     // qx_arrayToList(list, items, TRUE) for the routines that rebuild a list from an array of
     // their own, which is used up.
     void replaceItems(const UIObject& list, listArray& items);
