@@ -5,11 +5,7 @@ namespace qx::dialogs {
 namespace {
 
 DesignRow make(ObjectClass cls, std::string name, std::string inside, Rect r) {
-    DesignRow d;
-    d.cls = cls;
-    d.name = std::move(name);
-    d.inside = std::move(inside);
-    d.rect = r;
+    DesignRow d = designRow(cls, std::move(name), std::move(inside), r);
     d.look.color = kPageGray;
     d.look.transparent = true;
     return d;

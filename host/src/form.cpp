@@ -126,6 +126,17 @@ OpenResult openInstance(Form& handle, const FormDefinition& def, std::shared_ptr
 
 }  // namespace
 
+DesignRow designRow(ObjectClass cls, std::string name, std::string inside, Rect rect, bool focus, String value) {
+    DesignRow row;
+    row.cls = cls;
+    row.name = std::move(name);
+    row.inside = std::move(inside);
+    row.rect = rect;
+    row.focus = focus;
+    row.value = std::move(value);
+    return row;
+}
+
 OpenResult Form::open(std::string_view path) {
     std::shared_ptr<detail::Module> module;
     OpenResult loaded = detail::loadModule(path, ModuleKind::Form, module);

@@ -22,10 +22,10 @@ protected:
 TEST_F(EventsTest, OpenRunsEachObjectsPreFilterThenItsOwnOpenAndTheFormLast) {
     Form form;
     ASSERT_TRUE(openForm(form, design({
-        row(ObjectClass::Page, "", "", {0, 0, 1000, 1000}),
-        row(ObjectClass::Box, "A", "#PAGE2", {0, 0, 500, 500}),
-        row(ObjectClass::Text, "B", "A", {0, 0, 100, 100}),
-        row(ObjectClass::Text, "C", "#PAGE2", {600, 0, 100, 100}),
+        designRow(ObjectClass::Page, "", "", {0, 0, 1000, 1000}),
+        designRow(ObjectClass::Box, "A", "#PAGE2", {0, 0, 500, 500}),
+        designRow(ObjectClass::Text, "B", "A", {0, 0, 100, 100}),
+        designRow(ObjectClass::Text, "C", "#PAGE2", {600, 0, 100, 100}),
     }), [this](UIObject f) {
         const Handler logOpen = [this](UIObject self, Event& e) {
             note(std::string(e.isPreFilter() ? "pre " : "own ") + self.name() + " <- " + e.target().name());
@@ -43,12 +43,12 @@ TEST_F(EventsTest, OpenRunsEachObjectsPreFilterThenItsOwnOpenAndTheFormLast) {
 TEST_F(EventsTest, MouseEventsGoToTheTopmostVisibleObjectAndBubbleToTheFirstHandler) {
     Form form;
     ASSERT_TRUE(openForm(form, design({
-        row(ObjectClass::Page, "", "", {0, 0, 6000, 4000}),
-        row(ObjectClass::Box, "Panel", "#PAGE2", {100, 100, 2000, 1000}),
-        row(ObjectClass::Text, "Label", "Panel", {100, 100, 800, 300}),     // page 200..1000 x 200..500
-        row(ObjectClass::Box, "Cover", "Panel", {600, 100, 800, 300}),      // page 700..1500, over Label
-        row(ObjectClass::Box, "Hidden", "Panel", {100, 500, 800, 300}),     // page 200..1000 x 600..900
-        row(ObjectClass::Box, "Bare", "#PAGE2", {3000, 100, 1000, 1000}),
+        designRow(ObjectClass::Page, "", "", {0, 0, 6000, 4000}),
+        designRow(ObjectClass::Box, "Panel", "#PAGE2", {100, 100, 2000, 1000}),
+        designRow(ObjectClass::Text, "Label", "Panel", {100, 100, 800, 300}),     // page 200..1000 x 200..500
+        designRow(ObjectClass::Box, "Cover", "Panel", {600, 100, 800, 300}),      // page 700..1500, over Label
+        designRow(ObjectClass::Box, "Hidden", "Panel", {100, 500, 800, 300}),     // page 200..1000 x 600..900
+        designRow(ObjectClass::Box, "Bare", "#PAGE2", {3000, 100, 1000, 1000}),
     }), [this](UIObject f) {
         for (const char* e : {"mouseDown", "mouseUp", "mouseDouble"}) logOn(f["Panel"], e);
         logOn(f["Cover"], "mouseDown");
@@ -108,9 +108,9 @@ TEST_F(EventsTest, MouseEventsCarryThePagePoint) {
     Form form;
     Point seen{-1, -1};
     ASSERT_TRUE(openForm(form, design({
-        row(ObjectClass::Page, "", "", {0, 0, 4000, 4000}),
-        row(ObjectClass::Box, "Outer", "#PAGE2", {1000, 1000, 2000, 2000}),
-        row(ObjectClass::Box, "Inner", "Outer", {500, 500, 1000, 1000}),
+        designRow(ObjectClass::Page, "", "", {0, 0, 4000, 4000}),
+        designRow(ObjectClass::Box, "Outer", "#PAGE2", {1000, 1000, 2000, 2000}),
+        designRow(ObjectClass::Box, "Inner", "Outer", {500, 500, 1000, 1000}),
     }), [&seen](UIObject f) {
         f["Outer"].on("mouseDown", [&seen](UIObject, Event& e) { seen = e.location(); });
     }));
@@ -142,10 +142,10 @@ TEST_F(EventsTest, KeysGoToTheFocusedObjectAndStopAtTheFirstHandler) {
         log.clear();
         Form form;
         ASSERT_TRUE(openForm(form, design({
-            row(ObjectClass::Page, "", "", {0, 0, 4000, 4000}),
-            row(ObjectClass::Group, "Group", "#PAGE2", {100, 100, 3000, 3000}),
-            row(ObjectClass::Field, "Field", "Group", {100, 100, 2000, 1000}, true),
-            row(ObjectClass::List, "theList", "Field", {0, 0, 2000, 960}, true),
+            designRow(ObjectClass::Page, "", "", {0, 0, 4000, 4000}),
+            designRow(ObjectClass::Group, "Group", "#PAGE2", {100, 100, 3000, 3000}),
+            designRow(ObjectClass::Field, "Field", "Group", {100, 100, 2000, 1000}, true),
+            designRow(ObjectClass::List, "theList", "Field", {0, 0, 2000, 960}, true),
         }), [&](UIObject f) {
             for (const char* name : c.handlers)
                 f.find(name).on("keyPhysical", [this](UIObject self, Event& e) {
@@ -171,18 +171,18 @@ public:  // the cases of a table reach the fixture through a reference
 
     void open() {
         ASSERT_TRUE(openForm(form, design({
-            row(ObjectClass::Page, "", "", {0, 0, 6000, 4000}),
-            row(ObjectClass::Field, "Names", "#PAGE2", {100, 100, 2000, 1000}, true),
-            row(ObjectClass::List, "theList", "Names", {0, 0, 2000, 960}, true),
-            row(ObjectClass::Field, "Other", "#PAGE2", {2200, 100, 2000, 1000}, true),
-            row(ObjectClass::List, "theList", "Other", {0, 0, 2000, 960}, true),
-            row(ObjectClass::Button, "Fill", "#PAGE2", {100, 1300, 1000, 400}),
-            row(ObjectClass::Text, "Fill_Text", "Fill", {100, 100, 800, 200}),
-            row(ObjectClass::Button, "ok_button", "#PAGE2", {1300, 1300, 1000, 400}, true),
-            row(ObjectClass::Text, "button_text", "ok_button", {100, 100, 800, 200}),
-            row(ObjectClass::Button, "cancel_button", "#PAGE2", {2500, 1300, 1000, 400}, true),
-            row(ObjectClass::Button, "Hidden_Button", "#PAGE2", {3700, 1300, 1000, 400}, true),
-            row(ObjectClass::Box, "Plain", "#PAGE2", {100, 2000, 1000, 400}),
+            designRow(ObjectClass::Page, "", "", {0, 0, 6000, 4000}),
+            designRow(ObjectClass::Field, "Names", "#PAGE2", {100, 100, 2000, 1000}, true),
+            designRow(ObjectClass::List, "theList", "Names", {0, 0, 2000, 960}, true),
+            designRow(ObjectClass::Field, "Other", "#PAGE2", {2200, 100, 2000, 1000}, true),
+            designRow(ObjectClass::List, "theList", "Other", {0, 0, 2000, 960}, true),
+            designRow(ObjectClass::Button, "Fill", "#PAGE2", {100, 1300, 1000, 400}),
+            designRow(ObjectClass::Text, "Fill_Text", "Fill", {100, 100, 800, 200}),
+            designRow(ObjectClass::Button, "ok_button", "#PAGE2", {1300, 1300, 1000, 400}, true),
+            designRow(ObjectClass::Text, "button_text", "ok_button", {100, 100, 800, 200}),
+            designRow(ObjectClass::Button, "cancel_button", "#PAGE2", {2500, 1300, 1000, 400}, true),
+            designRow(ObjectClass::Button, "Hidden_Button", "#PAGE2", {3700, 1300, 1000, 400}, true),
+            designRow(ObjectClass::Box, "Plain", "#PAGE2", {100, 2000, 1000, 400}),
         }), [this](UIObject f) {
             for (const char* b : {"Fill", "ok_button", "cancel_button", "Hidden_Button"})
                 f[b].on("pushButton", [this](UIObject self, Event&) { note("push " + self.name()); });

@@ -19,17 +19,17 @@ public:  // the steps of a table reach the fixture through a reference
 
     void open() {
         ASSERT_TRUE(openForm(form, design({
-            row(ObjectClass::Page, "", "", {0, 0, 6000, 4000}),
-            row(ObjectClass::Group, "G1", "#PAGE2", {0, 0, 2400, 1400}),
-            row(ObjectClass::Field, "A", "G1", {100, 100, 2000, 1000}, true),
-            row(ObjectClass::List, "theList", "A", {0, 0, 2000, 960}, true),
-            row(ObjectClass::Group, "G2", "#PAGE2", {2600, 0, 2400, 1400}),
-            row(ObjectClass::Field, "B", "G2", {100, 100, 2000, 1000}, true),
-            row(ObjectClass::List, "theList", "B", {0, 0, 2000, 960}, true),
-            row(ObjectClass::Button, "OK", "#PAGE2", {100, 2000, 1000, 400}, true),
-            row(ObjectClass::Text, "button_text", "OK", {100, 100, 800, 200}),
-            row(ObjectClass::Button, "Cancel", "#PAGE2", {1300, 2000, 1000, 400}, true),
-            row(ObjectClass::Box, "Img", "#PAGE2", {2500, 2000, 1000, 400}),
+            designRow(ObjectClass::Page, "", "", {0, 0, 6000, 4000}),
+            designRow(ObjectClass::Group, "G1", "#PAGE2", {0, 0, 2400, 1400}),
+            designRow(ObjectClass::Field, "A", "G1", {100, 100, 2000, 1000}, true),
+            designRow(ObjectClass::List, "theList", "A", {0, 0, 2000, 960}, true),
+            designRow(ObjectClass::Group, "G2", "#PAGE2", {2600, 0, 2400, 1400}),
+            designRow(ObjectClass::Field, "B", "G2", {100, 100, 2000, 1000}, true),
+            designRow(ObjectClass::List, "theList", "B", {0, 0, 2000, 960}, true),
+            designRow(ObjectClass::Button, "OK", "#PAGE2", {100, 2000, 1000, 400}, true),
+            designRow(ObjectClass::Text, "button_text", "OK", {100, 100, 800, 200}),
+            designRow(ObjectClass::Button, "Cancel", "#PAGE2", {1300, 2000, 1000, 400}, true),
+            designRow(ObjectClass::Box, "Img", "#PAGE2", {2500, 2000, 1000, 400}),
         }), [this](UIObject f) {
             const std::pair<const char*, const char*> labelled[] = {
                 {"#PAGE2", "page"}, {"G1", "G1"}, {"A", "A"}, {"A.theList", "A.list"},

@@ -16,12 +16,12 @@ protected:
     // a caption. `name` names the form object.
     static FormDesign dialog(std::string name = "Dialog") {
         return design({
-            row(ObjectClass::Page, "", "", {0, 0, 4000, 2000}),
-            row(ObjectClass::Button, "ok_button", "#PAGE2", {100, 100, 1000, 400}, true),
-            row(ObjectClass::Button, "cancel_button", "#PAGE2", {1300, 100, 1000, 400}, true),
-            row(ObjectClass::Button, "Quit", "#PAGE2", {2500, 100, 1000, 400}),
-            row(ObjectClass::Button, "Deeper", "#PAGE2", {100, 700, 1000, 400}),
-            row(ObjectClass::Text, "Caption", "#PAGE2", {100, 1300, 3000, 240}),
+            designRow(ObjectClass::Page, "", "", {0, 0, 4000, 2000}),
+            designRow(ObjectClass::Button, "ok_button", "#PAGE2", {100, 100, 1000, 400}, true),
+            designRow(ObjectClass::Button, "cancel_button", "#PAGE2", {1300, 100, 1000, 400}, true),
+            designRow(ObjectClass::Button, "Quit", "#PAGE2", {2500, 100, 1000, 400}),
+            designRow(ObjectClass::Button, "Deeper", "#PAGE2", {100, 700, 1000, 400}),
+            designRow(ObjectClass::Text, "Caption", "#PAGE2", {100, 1300, 3000, 240}),
         }, std::move(name));
     }
 
@@ -187,9 +187,9 @@ TEST_F(FormsTest, AHandlerThatClosesItsOwnFormSeesItsHandlesTurnInvalid) {
 TEST_F(FormsTest, HandlesOfAClosedFormFailSafely) {
     Form form;
     ASSERT_TRUE(openForm(form, design({
-        row(ObjectClass::Page, "", "", {0, 0, 4000, 4000}),
-        row(ObjectClass::Field, "Names", "#PAGE2", {100, 100, 2000, 1000}, true),
-        row(ObjectClass::List, "theList", "Names", {0, 0, 1800, 960}, true),
+        designRow(ObjectClass::Page, "", "", {0, 0, 4000, 4000}),
+        designRow(ObjectClass::Field, "Names", "#PAGE2", {100, 100, 2000, 1000}, true),
+        designRow(ObjectClass::List, "theList", "Names", {0, 0, 1800, 960}, true),
     }), [](UIObject f) {
         f["Names"].define("m", [](UIObject, const std::vector<Value>&) -> Value { return true; });
     }));

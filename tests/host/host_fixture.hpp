@@ -20,18 +20,6 @@ namespace qx::test {
 // The folder of the test modules (sample.so, testlib.so, ...), which the build names.
 inline std::filesystem::path testModuleFolder() { return QX_TEST_MODULE_DIR; }
 
-inline DesignRow row(ObjectClass cls, std::string name, std::string inside, Rect rect,
-                     bool focus = false, String value = {}) {
-    DesignRow r;
-    r.cls = cls;
-    r.name = std::move(name);
-    r.inside = std::move(inside);
-    r.rect = rect;
-    r.focus = focus;
-    r.value = std::move(value);
-    return r;
-}
-
 inline FormDesign design(std::vector<DesignRow> rows, std::string name = "Test_Form") {
     FormDesign d;
     d.name = std::move(name);

@@ -17,10 +17,10 @@ protected:
     void SetUp() override {
         RuntimeTest::SetUp();
         ASSERT_TRUE(openForm(form, design({
-            row(ObjectClass::Page, "", "", {0, 0, 4000, 4000}),
-            row(ObjectClass::Field, "Names", "#PAGE2", {100, 100, 2000, 1000}, true),
-            row(ObjectClass::List, "theList", "Names", {0, 0, 1800, 4 * kListItemHeight}, true),
-            row(ObjectClass::Text, "Caption", "#PAGE2", {100, 1200, 2000, 240}),
+            designRow(ObjectClass::Page, "", "", {0, 0, 4000, 4000}),
+            designRow(ObjectClass::Field, "Names", "#PAGE2", {100, 100, 2000, 1000}, true),
+            designRow(ObjectClass::List, "theList", "Names", {0, 0, 1800, 4 * kListItemHeight}, true),
+            designRow(ObjectClass::Text, "Caption", "#PAGE2", {100, 1200, 2000, 240}),
         })));
         list = form["Names.theList"];
         ASSERT_EQ(list.className(), "List");
@@ -123,9 +123,9 @@ TEST_F(ListsTest, ListWritesFireNoHandlers) {
     Form watched;
     int events = 0;
     ASSERT_TRUE(openForm(watched, design({
-        row(ObjectClass::Page, "", "", {0, 0, 4000, 4000}),
-        row(ObjectClass::Field, "Names", "#PAGE2", {100, 100, 2000, 1000}, true),
-        row(ObjectClass::List, "theList", "Names", {0, 0, 1800, 960}, true),
+        designRow(ObjectClass::Page, "", "", {0, 0, 4000, 4000}),
+        designRow(ObjectClass::Field, "Names", "#PAGE2", {100, 100, 2000, 1000}, true),
+        designRow(ObjectClass::List, "theList", "Names", {0, 0, 1800, 960}, true),
     }), [&events](UIObject f) {
         for (const char* path : {"Names", "Names.theList"})
             for (const char* e : {"setFocus", "removeFocus", "mouseDown", "mouseUp", "keyPhysical"})

@@ -336,7 +336,7 @@ TEST_F(ModulesTest, AHandleRefusesALibraryWithoutItsInterface) {
 TEST_F(ModulesTest, AFormsLibraryHandleGoesWithTheForm) {
     Form form;
     int opensSeen = 0;
-    ASSERT_TRUE(openForm(form, design({row(ObjectClass::Page, "", "", {0, 0, 1000, 1000})}),
+    ASSERT_TRUE(openForm(form, design({designRow(ObjectClass::Page, "", "", {0, 0, 1000, 1000})}),
                          [&opensSeen](UIObject f) {
                              auto lib = std::make_shared<Library<TestLib>>();
                              f.on("open", [lib, &opensSeen](UIObject, Event& e) {

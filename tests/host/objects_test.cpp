@@ -13,7 +13,7 @@ class ObjectsTest : public RuntimeTest {};
 // Every object carries its own label as its value, so that a lookup's result is easy to name.
 FormDesign lookupDesign() {
     auto labelled = [](ObjectClass cls, std::string name, std::string inside, std::string label) {
-        return row(cls, std::move(name), std::move(inside), {0, 0, 100, 100}, false, std::move(label));
+        return designRow(cls, std::move(name), std::move(inside), {0, 0, 100, 100}, false, std::move(label));
     };
     return design({
         labelled(ObjectClass::Page, "", "", "page"),
@@ -97,15 +97,15 @@ TEST_F(ObjectsTest, NameLookupFindsTheNearestObjectOutwards) {
 TEST_F(ObjectsTest, UnnamedObjectsGetTheClassAndTheirCreationNumber) {
     Form form;
     FormDesign d = design({
-        row(ObjectClass::Page, "", "", {0, 0, 2000, 2000}),
-        row(ObjectClass::Box, "", "#PAGE2", {}),
-        row(ObjectClass::Text, "Named", "#PAGE2", {}),
-        row(ObjectClass::Field, "", "#PAGE2", {}),
-        row(ObjectClass::List, "", "#FIELD5", {}),
-        row(ObjectClass::Button, "", "#PAGE2", {}),
-        row(ObjectClass::Bitmap, "", "#BUTTON7", {}),
-        row(ObjectClass::Text, "", "#BUTTON7", {}),
-        row(ObjectClass::Group, "", "#PAGE2", {}),
+        designRow(ObjectClass::Page, "", "", {0, 0, 2000, 2000}),
+        designRow(ObjectClass::Box, "", "#PAGE2", {}),
+        designRow(ObjectClass::Text, "Named", "#PAGE2", {}),
+        designRow(ObjectClass::Field, "", "#PAGE2", {}),
+        designRow(ObjectClass::List, "", "#FIELD5", {}),
+        designRow(ObjectClass::Button, "", "#PAGE2", {}),
+        designRow(ObjectClass::Bitmap, "", "#BUTTON7", {}),
+        designRow(ObjectClass::Text, "", "#BUTTON7", {}),
+        designRow(ObjectClass::Group, "", "#PAGE2", {}),
     }, "");
     ASSERT_TRUE(openForm(form, d));
     EXPECT_EQ(form.name(), "#FORM1");
@@ -130,8 +130,8 @@ TEST_F(ObjectsTest, UnnamedObjectsGetTheClassAndTheirCreationNumber) {
 TEST_F(ObjectsTest, ADesignRowInsideAnUnknownObjectFailsTheOpen) {
     Form form;
     const OpenResult r = openForm(form, design({
-        row(ObjectClass::Page, "", "", {0, 0, 100, 100}),
-        row(ObjectClass::Text, "Lost", "Nowhere", {}),
+        designRow(ObjectClass::Page, "", "", {0, 0, 100, 100}),
+        designRow(ObjectClass::Text, "Lost", "Nowhere", {}),
     }));
     EXPECT_FALSE(r);
     EXPECT_FALSE(form.isOpen());
@@ -141,11 +141,11 @@ TEST_F(ObjectsTest, ADesignRowInsideAnUnknownObjectFailsTheOpen) {
 TEST_F(ObjectsTest, HandlersMethodsAndVariablesBelongToOneObject) {
     Form form;
     ASSERT_TRUE(openForm(form, design({
-        row(ObjectClass::Page, "", "", {0, 0, 2000, 2000}),
-        row(ObjectClass::Button, "First", "#PAGE2", {0, 0, 500, 500}),
-        row(ObjectClass::Text, "button_text", "First", {0, 0, 100, 100}),
-        row(ObjectClass::Button, "Second", "#PAGE2", {600, 0, 500, 500}),
-        row(ObjectClass::Text, "button_text", "Second", {0, 0, 100, 100}),
+        designRow(ObjectClass::Page, "", "", {0, 0, 2000, 2000}),
+        designRow(ObjectClass::Button, "First", "#PAGE2", {0, 0, 500, 500}),
+        designRow(ObjectClass::Text, "button_text", "First", {0, 0, 100, 100}),
+        designRow(ObjectClass::Button, "Second", "#PAGE2", {600, 0, 500, 500}),
+        designRow(ObjectClass::Text, "button_text", "Second", {0, 0, 100, 100}),
     }), [](UIObject f) {
         f["First"].on("pushButton", [](UIObject self, Event&) { self["button_text"].setValue("pushed"); });
         f["First"].define("twice", [](UIObject, const std::vector<Value>& args) -> Value {

@@ -16,11 +16,11 @@ protected:
     void SetUp() override {
         RuntimeTest::SetUp();
         ASSERT_TRUE(openForm(form, design({
-            row(ObjectClass::Page, "", "", {0, 0, 4000, 4000}),
-            row(ObjectClass::Field, "Names", "#PAGE2", {100, 100, 2000, 1000}, true),
-            row(ObjectClass::List, "theList", "Names", {0, 0, 1800, 960}, true),
-            row(ObjectClass::Button, "ok_button", "#PAGE2", {100, 2000, 1000, 400}, true),
-            row(ObjectClass::Text, "Caption", "#PAGE2", {100, 3000, 2000, 240}),
+            designRow(ObjectClass::Page, "", "", {0, 0, 4000, 4000}),
+            designRow(ObjectClass::Field, "Names", "#PAGE2", {100, 100, 2000, 1000}, true),
+            designRow(ObjectClass::List, "theList", "Names", {0, 0, 1800, 960}, true),
+            designRow(ObjectClass::Button, "ok_button", "#PAGE2", {100, 2000, 1000, 400}, true),
+            designRow(ObjectClass::Text, "Caption", "#PAGE2", {100, 3000, 2000, 240}),
         })));
         fill(form["Names.theList"], {"a", "b", "c"});
     }
@@ -110,8 +110,8 @@ TEST_F(RepaintTest, AChangeMadeJustBeforeTheHoldWaitsForItsEnd) {
 
 TEST_F(RepaintTest, PaintsCountPerForm) {
     Form other;
-    ASSERT_TRUE(openForm(other, design({row(ObjectClass::Page, "", "", {0, 0, 1000, 1000}),
-                                        row(ObjectClass::Text, "Caption", "#PAGE2", {0, 0, 500, 240})},
+    ASSERT_TRUE(openForm(other, design({designRow(ObjectClass::Page, "", "", {0, 0, 1000, 1000}),
+                                        designRow(ObjectClass::Text, "Caption", "#PAGE2", {0, 0, 500, 240})},
                                        "Other")));
     idle();
     const LongInt mine = form.paintCount();

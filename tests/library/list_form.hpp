@@ -17,13 +17,7 @@
 namespace qx::utils::testing {
 
 inline DesignRow row(ObjectClass cls, std::string name, std::string inside, Rect rect) {
-    DesignRow r;
-    r.cls = cls;
-    r.name = std::move(name);
-    r.inside = std::move(inside);
-    r.rect = rect;
-    r.focus = cls != ObjectClass::Page;
-    return r;
+    return designRow(cls, std::move(name), std::move(inside), rect, cls != ObjectClass::Page);
 }
 
 inline FormDesign listFormDesign() {

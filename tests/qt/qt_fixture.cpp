@@ -15,13 +15,7 @@ namespace {
 qt::QtDisplay* theDisplay = nullptr;
 
 DesignRow row(ObjectClass cls, std::string name, std::string inside, Rect r, bool focus = false, String value = {}) {
-    DesignRow d;
-    d.cls = cls;
-    d.name = std::move(name);
-    d.inside = std::move(inside);
-    d.rect = r;
-    d.focus = focus;
-    d.value = std::move(value);
+    DesignRow d = designRow(cls, std::move(name), std::move(inside), r, focus, std::move(value));
     d.look.transparent = true;
     return d;
 }

@@ -29,6 +29,11 @@ struct DesignRow {
     Look look;
 };
 
+// A row of the given class, name, container and place, with the default look; callers set the
+// look of their design on the result.
+DesignRow designRow(ObjectClass cls, std::string name, std::string inside, Rect rect, bool focus = false,
+                    String value = {});
+
 struct FormDesign {
     std::string name;  // the form object's name; blank gives the automatic "#FORM1"
     String title;      // the window title as designed

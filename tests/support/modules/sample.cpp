@@ -7,14 +7,9 @@ namespace {
 
 using namespace qx;
 
-DesignRow row(ObjectClass cls, std::string name, std::string inside, Rect r, bool focus = false, String value = {}) {
-    DesignRow d;
-    d.cls = cls;
-    d.name = std::move(name);
-    d.inside = std::move(inside);
-    d.rect = r;
-    d.focus = focus;
-    d.value = std::move(value);
+DesignRow row(ObjectClass cls, std::string name, std::string inside, Rect r, bool focus = false,
+              String value = {}) {
+    DesignRow d = designRow(cls, std::move(name), std::move(inside), r, focus, std::move(value));
     d.look.color = colors::LightGray;
     d.look.transparent = cls != ObjectClass::Page && cls != ObjectClass::List;
     return d;
