@@ -7,6 +7,8 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+
+#include "lists.hpp"
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -35,16 +37,8 @@ bool tracing() {
     std::abort();
 }
 
-std::vector<String> sorted(std::vector<String> v) {
-    std::sort(v.begin(), v.end());
-    return v;
-}
-
-std::vector<String> itemsOf(UIObject list) {
-    std::vector<String> items;
-    for (LongInt i = 1; i <= list.listCount(); ++i) items.push_back(list.listItem(i));
-    return items;
-}
+using qx::testsupport::itemsOf;
+using qx::testsupport::sorted;
 
 bool isEnabled(UIObject button) {
     const Value v = button.var("enabled");

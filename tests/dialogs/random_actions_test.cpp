@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <random>
 
+#include "lists.hpp"
 #include "qx/headless.hpp"
 #include "qx/input.hpp"
 #include "qx/library.hpp"
@@ -17,16 +18,8 @@ namespace {
 
 using namespace qx;
 
-std::vector<String> sorted(std::vector<String> v) {
-    std::sort(v.begin(), v.end());
-    return v;
-}
-
-std::vector<String> itemsOf(UIObject list) {
-    std::vector<String> items;
-    for (LongInt i = 1; i <= list.listCount(); ++i) items.push_back(list.listItem(i));
-    return items;
-}
+using qx::testsupport::itemsOf;
+using qx::testsupport::sorted;
 
 class RandomUser {
 public:

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "lists.hpp"
 #include "qx/form.hpp"
 #include "qx/headless.hpp"
 #include "qx/input.hpp"
@@ -80,21 +81,8 @@ inline void doubleClick(Form form, UIObject o, LongInt item = 0) {
     input::mouseRelease(form, p);
 }
 
-// Fills a list object with the given items, through the current item as forms do.
-inline void fill(UIObject list, const std::vector<String>& items) {
-    list.setListCount(static_cast<LongInt>(items.size()));
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        list.setListSelection(static_cast<LongInt>(i + 1));
-        list.setListValue(items[i]);
-    }
-    list.setListSelection(0);
-}
-
-inline std::vector<String> itemsOf(UIObject list) {
-    std::vector<String> out;
-    for (LongInt i = 1; i <= list.listCount(); ++i) out.push_back(list.listItem(i));
-    return out;
-}
+inline void fill(UIObject list, const std::vector<String>& items) { qx::testsupport::fillList(list, items); }
+using qx::testsupport::itemsOf;
 
 // A headless runtime for each test, with the test modules under the alias "Test". Whatever a
 // test leaves open is closed afterwards, and the test fails if anything is still loaded then.

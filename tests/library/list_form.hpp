@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "lists.hpp"
 #include "qx/form.hpp"
 #include "qx/headless.hpp"
 #include "qx/runtime.hpp"
@@ -42,17 +43,7 @@ inline void attachListForm(UIObject form) {
 
 inline const FormDefinition kListForm{&listFormDesign, &attachListForm};
 
-// Fills a list by direct writes, as a user of the form would see it filled, then leaves no item
-// current and the list scrolled to the top.
-inline void fill(UIObject list, const std::vector<String>& items) {
-    list.setListCount(static_cast<LongInt>(items.size()));
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        list.setListSelection(static_cast<LongInt>(i + 1));
-        list.setListValue(items[i]);
-    }
-    list.setListSelection(0);
-    list.setScroll(Point(0, 0));
-}
+inline void fill(UIObject list, const std::vector<String>& items) { qx::testsupport::fillList(list, items); }
 
 // Makes an item current and then scrolls, in that order, since making an item current scrolls.
 inline void place(UIObject list, LongInt position, Point scroll) {

@@ -4,6 +4,7 @@
 #include <QWheelEvent>
 #include <QWindow>
 
+#include "lists.hpp"
 #include "qt_fixture.hpp"
 #include "qx/runtime.hpp"
 
@@ -13,15 +14,7 @@ namespace {
 using namespace qx;
 using Lines = std::vector<std::string>;
 
-void fill(UIObject list, int count) {
-    list.setListCount(count);
-    for (int i = 1; i <= count; ++i) {
-        list.setListSelection(i);
-        list.setListValue("Item " + std::to_string(i));
-    }
-    list.setListSelection(0);
-    list.setScroll(Point());
-}
+void fill(UIObject list, int count) { qx::testsupport::fillList(list, qx::testsupport::numberedItems("Item ", count)); }
 
 // A wheel turned over a window position, as Qt delivers it to the widget under the pointer.
 void wheel(QWidget* w, QPoint at, int angle) {

@@ -3,6 +3,7 @@
 #include <QTest>
 #include <QWindow>
 
+#include "lists.hpp"
 #include "qt_fixture.hpp"
 #include "qx/runtime.hpp"
 
@@ -15,15 +16,7 @@ QColor at(const QImage& image, int x, int y) { return image.pixelColor(x, y); }
 
 QColor qcolor(Color c) { return QColor(c.r, c.g, c.b); }
 
-void fill(UIObject list, int count) {
-    list.setListCount(count);
-    for (int i = 1; i <= count; ++i) {
-        list.setListSelection(i);
-        list.setListValue("Item " + std::to_string(i));
-    }
-    list.setListSelection(0);
-    list.setScroll(Point());
-}
+void fill(UIObject list, int count) { qx::testsupport::fillList(list, qx::testsupport::numberedItems("Item ", count)); }
 
 class PaintTest : public QtTest {};
 
