@@ -1,6 +1,7 @@
 // The launchers and the one-list dialog's methods, driven from C++ as an application would.
 #include <gtest/gtest.h>
 
+#include "dialog_session.hpp"
 #include "qx/headless.hpp"
 #include "qx/input.hpp"
 #include "qx/library.hpp"
@@ -11,18 +12,8 @@ namespace {
 
 using namespace qx;
 
-class DialogTest : public ::testing::Test {
+class DialogTest : public testsupport::DialogSession<> {
 protected:
-    void SetUp() override {
-        display = &headless::install();
-        Runtime::instance().setAlias("QX_Utils", QX_MODULE_DIR);
-        ASSERT_TRUE(lib.open(":QX_Utils:QX_UTILS"));
-    }
-    void TearDown() override {
-        lib.close();
-        Runtime::instance().closeAll();
-    }
-
     // A user's click on an object of the dialog on top, when the loop is next idle.
     void clickLater(std::string object, LongInt item = 0) {
         display->queue([object, item] {
@@ -33,9 +24,6 @@ protected:
             input::mouseRelease(top, p);
         });
     }
-
-    headless::HeadlessDisplay* display = nullptr;
-    Library<QxUtils> lib;
 };
 
 TEST_F(DialogTest, HeldRepaintingStaysHeldThroughTheTitledDialog) {

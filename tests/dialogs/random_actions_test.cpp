@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <random>
 
+#include "dialog_session.hpp"
 #include "lists.hpp"
 #include "qx/headless.hpp"
 #include "qx/input.hpp"
@@ -68,18 +69,8 @@ private:
     std::mt19937 rng_;
 };
 
-class RandomActions : public ::testing::TestWithParam<unsigned> {
+class RandomActions : public testsupport::DialogSession<::testing::TestWithParam<unsigned>> {
 protected:
-    void SetUp() override {
-        display = &headless::install();
-        Runtime::instance().setAlias("QX_Utils", QX_MODULE_DIR);
-        ASSERT_TRUE(lib.open(":QX_Utils:QX_UTILS"));
-    }
-    void TearDown() override {
-        lib.close();
-        Runtime::instance().closeAll();
-    }
-
     // Queues the next action, which checks the dialog and then queues the one after it.
     void actLater(RandomUser& user, int& budget, const std::vector<String>& all) {
         display->queue([this, &user, &budget, &all] {
@@ -117,8 +108,6 @@ protected:
         EXPECT_LE(enabled, 1);
     }
 
-    headless::HeadlessDisplay* display = nullptr;
-    Library<QxUtils> lib;
 };
 
 TEST_P(RandomActions, NoStringIsLostAndTheButtonsStayConsistent) {
