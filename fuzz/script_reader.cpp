@@ -39,14 +39,7 @@ FormDesign smallDesign() {
     d.title = "Small \"form\"";
     auto row = [&](ObjectClass cls, std::string name, std::string inside, Rect r, bool focus = false,
                    String value = {}) {
-        DesignRow x;
-        x.cls = cls;
-        x.name = std::move(name);
-        x.inside = std::move(inside);
-        x.rect = r;
-        x.focus = focus;
-        x.value = std::move(value);
-        d.rows.push_back(std::move(x));
+        d.rows.push_back(designRow(cls, std::move(name), std::move(inside), r, focus, std::move(value)));
     };
     row(ObjectClass::Page, "", "", {0, 0, 4000, 3000});
     row(ObjectClass::Field, "Names", "", {100, 100, 2000, 1500}, true);
