@@ -110,6 +110,23 @@ void move(benchmark::State& state, Screen& screen, Texts t, std::size_t n) {
     paints.report(state);
 }
 
+// One paint of the filled dialog after a change that costs nothing itself (the current item made
+// current again): what the display alone adds to every user action.
+void paintOnly(benchmark::State& state, Screen& screen, Texts t, std::size_t n) {
+    Dialog d(state, screen);
+    const Halves& h = halves(n, t);
+    d.fill(h.first, h.second);
+    PaintCount paints;
+    for (auto _ : state) {
+        const LongInt before = d.form.paintCount();
+        d.available.setListSelection(d.available.listSelection());
+        screen.paint();
+        paints.total += d.form.paintCount() - before;
+    }
+    if (paints.total == 0) state.SkipWithError("the dialog was not painted");
+    paints.report(state);
+}
+
 // Select All, Remove All or Swap from the two halves, by a click on the command's button.
 void command(benchmark::State& state, Screen& screen, Texts t, std::size_t n, const char* button) {
     Dialog d(state, screen);
@@ -146,6 +163,8 @@ void roundTrip(benchmark::State& state, Screen& screen, Texts t, std::size_t n) 
     screen.setUser([&screen, &paints] {
         Form dialog = qx::Runtime::instance().activeForm();
         if (!dialog.isWaiting()) return false;
+        // A person answers only what has been painted; until then this turn only looks.
+        if (dialog.paintCount() == 0) return true;
         paints.total += dialog.paintCount();
         Point ok;
         if (!qx::input::pointOf(dialog["ok_button"], 0, ok)) return false;
@@ -215,6 +234,8 @@ void registerDialogBenchmarks(const std::string& prefix, ScreenFactory factory) 
     for (Texts t : kTexts)
         for (std::size_t n : kSizes) {
             add(benchName(prefix + "/move", t, n), on([t, n](benchmark::State& s, Screen& sc) { move(s, sc, t, n); }));
+            add(benchName(prefix + "/paint", t, n),
+                on([t, n](benchmark::State& s, Screen& sc) { paintOnly(s, sc, t, n); }));
             for (const auto& [name, button] : {std::pair{"select_all", "Select_All"},
                                                std::pair{"remove_all", "Remove_All"}, std::pair{"swap", "Swap"}})
                 add(benchName(prefix + "/" + name, t, n),

@@ -1,6 +1,10 @@
 #include "goals.hpp"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <tuple>
 #include <iostream>
 #include <sstream>
 
@@ -34,6 +38,10 @@ std::vector<Goal> makeGoals() {
         };
         g.push_back({"item move on 32,767 items with paint vs tuned QListWidget move" + in,
                      time(action("move", t, n)), {time(ref("qt/move_tuned"))}, 0.5});
+        // The same move without the Qt display's paint of the window, which shows how much of
+        // the figure above is the runtime and the library.
+        g.push_back({"item move on 32,767 items, headless paint, vs tuned QListWidget move" + in,
+                     time({benchName("headless/move", t, n)}), {time(ref("qt/move_tuned"))}, 0.5});
         g.push_back({"item move on 32,767 items with paint vs 3 vector copies" + in,
                      time(action("move", t, n)), {time(ref("ref/vector_copy"), 3)}, 4});
         for (const char* command : {"select_all", "remove_all"}) {
@@ -134,18 +142,31 @@ std::vector<Verdict> judge() {
 
 void TableReporter::ReportRuns(const std::vector<Run>& reports) {
     for (const Run& run : reports) {
-        if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0) continue;
-        const std::string name = run.run_name.function_name;
+        const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
+        const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+        if (run.error_occurred) {
+            lines_.push_back(run);
+            continue;
+        }
+        if (!single && !median) continue;
+        lines_.push_back(run);
         Result r;
+        // An aggregate is scaled so that this gives the time per iteration as well.
         r.seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
         for (const auto& [key, c] : run.counters) r.counters[key] = c.value;
-        auto [it, fresh] = results().try_emplace(name, r);
-        if (!fresh && r.seconds < it->second.seconds) it->second = r;
+        results()[run.run_name.function_name] = r;
     }
-    ConsoleReporter::ReportRuns(reports);
+    // Something to watch while a long run goes on: how many benchmarks are done.
+    if (isatty(STDERR_FILENO)) std::fprintf(stderr, "\r%zu benchmarks done", lines_.size());
 }
 
 void TableReporter::Finalize() {
+    if (isatty(STDERR_FILENO)) std::fprintf(stderr, "\n");
+    std::stable_sort(lines_.begin(), lines_.end(), [](const Run& a, const Run& b) {
+        return std::tie(a.family_index, a.per_family_instance_index) <
+               std::tie(b.family_index, b.per_family_instance_index);
+    });
+    for (const Run& run : lines_) ConsoleReporter::ReportRuns({run});
     ConsoleReporter::Finalize();
     std::ostream& out = GetOutputStream();
     out << "\nGoals, each a ratio of two results of this run:\n";

@@ -15,8 +15,7 @@ struct Result {
     std::map<std::string, double> counters;
 };
 
-// Every run of this process, by benchmark name. Repetitions keep the fastest, which is the run
-// least disturbed by the rest of the machine.
+// Every benchmark of this process, by name: its median over the repetitions, or its one run.
 std::map<std::string, Result>& results();
 
 // One judged figure: `ours` against the sum of the reference terms, as a ratio.
@@ -43,12 +42,17 @@ struct Verdict {
 const std::vector<Goal>& goals();
 std::vector<Verdict> judge();
 
-// The console table of Google Benchmark, followed by the table of goals.
+// The console table of Google Benchmark, one line per benchmark (the median where it repeats),
+// followed by the table of goals. The runs come in shuffled, so the table is printed at the end,
+// in the order the benchmarks were registered; the JSON file keeps every repetition.
 class TableReporter : public benchmark::ConsoleReporter {
 public:
     using ConsoleReporter::ConsoleReporter;
     void ReportRuns(const std::vector<Run>& reports) override;
     void Finalize() override;
+
+private:
+    std::vector<Run> lines_;
 };
 
 // Google Benchmark's JSON file with one more member at its end, "goals", holding the table.

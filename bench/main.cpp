@@ -3,10 +3,13 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "bench.hpp"
 #include "goals.hpp"
+#include "qx/headless.hpp"
 #include "qx/runtime.hpp"
 
 #ifdef QXBENCH_QT
@@ -14,6 +17,17 @@
 #endif
 
 namespace {
+
+#ifdef QXBENCH_QT
+QtMessageHandler qtDefaultHandler = nullptr;
+
+// The offscreen platform cannot raise windows or pass on size hints, and says so each time a
+// window is shown; those lines would bury the table. Every other message of Qt passes on.
+void quietPlatform(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (message.startsWith(QLatin1String("This plugin does not support"))) return;
+    if (qtDefaultHandler) qtDefaultHandler(type, context, message);
+}
+#endif
 
 // Whether the run writes Google Benchmark's JSON file, which then gets the goals as well.
 bool writesJson(int argc, char** argv) {
@@ -26,10 +40,35 @@ bool writesJson(int argc, char** argv) {
     return out && json;
 }
 
+// The machine may be busy with other work while the benchmarks run, and a ratio of two runs
+// taken at different moments suffers most from that. Unless told otherwise, each benchmark runs
+// three times, in an order shuffled among all of them, and is judged by its median.
+std::vector<char*> withDefaults(int argc, char** argv) {
+    static std::string repetitions = "--benchmark_repetitions=3";
+    static std::string minTime = "--benchmark_min_time=0.2";
+    static std::string interleave = "--benchmark_enable_random_interleaving=true";
+    std::vector<char*> args(argv, argv + argc);
+    bool told = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        told = told || arg.rfind("--benchmark_repetitions", 0) == 0 || arg.rfind("--benchmark_min_time", 0) == 0;
+    }
+    if (!told) {
+        args.push_back(repetitions.data());
+        args.push_back(minTime.data());
+        args.push_back(interleave.data());
+    }
+    args.push_back(nullptr);
+    return args;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const bool json = writesJson(argc, argv);
+    std::vector<char*> args = withDefaults(argc, argv);
+    argc = static_cast<int>(args.size()) - 1;
+    argv = args.data();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
 
@@ -38,6 +77,7 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     static int qtArgc = 1;
     QApplication app(qtArgc, argv);
+    qtDefaultHandler = qInstallMessageHandler(quietPlatform);
 #endif
     qx::Runtime::instance().setAlias("QX_Utils", qx::Runtime::defaultModuleFolder());
 
@@ -59,7 +99,7 @@ int main(int argc, char** argv) {
 
     // The runtime's display may be the Qt display, which must go before the QApplication does.
     qx::Runtime::instance().closeAll();
-    qxbench::headlessScreen();
+    qx::headless::install();
     benchmark::Shutdown();
     return 0;
 }

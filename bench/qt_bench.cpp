@@ -195,6 +195,8 @@ void registerListWidget(Texts t, std::size_t n) {
                 paints += w.counter.paints - before;
                 forth = !forth;
             }
+            if (w.a->count() + w.b->count() != static_cast<int>(n) || w.b->count() > 1)
+                state.SkipWithError("an item move did not happen");
             state.counters["paints"] = benchmark::Counter(paints, benchmark::Counter::kAvgIterations);
         });
         add(benchName(std::string("qt/dialog_") + style, t, n), [t, n, tuned](benchmark::State& state) {
@@ -228,6 +230,8 @@ void registerListWidget(Texts t, std::size_t n) {
             while (w.a->count() > 0) sortedInsert(*w.b, w.a->takeItem(0));
             settle();
         }
+        if (w.b->count() != static_cast<int>(h.first.size() + h.second.size()))
+            state.SkipWithError("the items did not all move");
     })->Unit(benchmark::kMillisecond);
     // Swap done with two tuned list widgets, one item at a time.
     add(benchName("qt/one_by_one_swap_tuned", t, n), [t, n](benchmark::State& state) {
@@ -240,6 +244,8 @@ void registerListWidget(Texts t, std::size_t n) {
             for (int i = 0; i < inB; ++i) w.a->addItem(w.b->takeItem(0));
             settle();
         }
+        if (w.a->count() != static_cast<int>(h.first.size()) || w.b->count() != static_cast<int>(h.second.size()))
+            state.SkipWithError("the lists did not swap");
     })->Unit(benchmark::kMillisecond);
 }
 

@@ -1,5 +1,8 @@
 #include "common/design_rows.hpp"
 
+#include <map>
+#include <memory>
+
 namespace qx::dialogs {
 
 namespace {
@@ -38,8 +41,12 @@ DesignRow group(std::string name, Rect r) { return make(ObjectClass::Group, std:
 
 DesignRow bitmap(std::string name, std::string inside, Rect r, const Picture& picture) {
     DesignRow d = make(ObjectClass::Bitmap, std::move(name), std::move(inside), r);
-    // The pictures are static data of the dialogs: the look only refers to them.
-    d.look.picture = std::shared_ptr<const Picture>(std::shared_ptr<const Picture>{}, &picture);
+    // A look shares its picture, and a display may keep what it made of it for as long as the
+    // picture lives; so each static picture of the dialogs gets one shared copy, made once.
+    static std::map<const Picture*, std::shared_ptr<const Picture>> shared;
+    std::shared_ptr<const Picture>& copy = shared[&picture];
+    if (!copy) copy = std::make_shared<const Picture>(picture);
+    d.look.picture = copy;
     return d;
 }
 

@@ -50,7 +50,10 @@ struct Node : ListCore {
 };
 
 // The rows of a list object of that height: at least one, however small the object.
-constexpr LongInt rowsFor(LongInt height) { return height / kListItemHeight > 1 ? height / kListItemHeight : 1; }
+constexpr LongInt rowsFor(LongInt height) {
+    const LongInt rows = height / kListItemHeight;
+    return rows > 1 ? rows : 1;
+}
 
 // Shared between a form and the wait that runs on it, so the wait can read its outcome even if
 // the form is gone by the time the loop returns.

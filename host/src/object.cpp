@@ -25,6 +25,8 @@ std::string_view className(ObjectClass c) {
 
 namespace detail {
 
+void deleteAnchor(Anchor* a) { delete a; }
+
 Node::Node() : anchor(new Anchor) {
     anchor->node = this;
     anchor->refs = 1;

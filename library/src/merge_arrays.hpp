@@ -2,8 +2,10 @@
 // is not part of the interface that applications reach through a handle.
 #pragma once
 
+#include <iterator>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "item_range.hpp"
 #include "qx/values.hpp"
@@ -29,6 +31,15 @@ decltype(auto) take(Item& item) {
         return std::move(item);
 }
 
+// Appends [from, to) to out, moving or copying each element as take() would.
+template <class Iterator>
+void appendRest(std::vector<String>& out, Iterator from, Iterator to) {
+    if constexpr (std::is_const_v<std::remove_reference_t<decltype(*from)>>)
+        out.insert(out.end(), from, to);
+    else
+        out.insert(out.end(), std::make_move_iterator(from), std::make_move_iterator(to));
+}
+
 // The merge itself, for the routines that merge arrays local to the call and can let their
 // strings move instead of being copied. Source and target must be different arrays.
 template <class Array1, class Array2>
@@ -50,8 +61,9 @@ void mergeInto(Array1& source1, Array2& source2, listArray& target) {
         else
             out.push_back(take(*i2++));
     }
-    for (; i1 != end1; ++i1) out.push_back(take(*i1));
-    for (; i2 != end2; ++i2) out.push_back(take(*i2));
+    // The rest of either array in one go: a range insert checks the capacity once, not per item.
+    appendRest(out, i1, end1);
+    appendRest(out, i2, end2);
 }
 
 }  // namespace detail

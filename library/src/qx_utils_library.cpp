@@ -21,6 +21,13 @@ String upper(String s) {
 
 SmallInt position(LongInt n) { return SmallInt(static_cast<std::int16_t>(n)); }
 
+// The current item's text, made right where it is to stay: emplace_back constructs its element
+// from this conversion's result directly, so each string is copied once and never moved after.
+struct CurrentItem {
+    const UIObject& list;
+    operator String() const { return list.listValue(); }  // NOLINT: converts on purpose
+};
+
 // Writes the items into the list one by one through its current item. The counter is LongInt
 // even though positions are SmallInt: a 16-bit counter would wrap right after item 32,767.
 template <class Array>
@@ -67,9 +74,9 @@ void writeMerged(UIObject& list, Array1& first, Array2& second) {
     for (LongInt n = 1; n <= total; ++n) {
         list.setListSelection(n);
         if (i1 != end1 && (i2 == end2 || *i1 < *i2))
-            list.setListValue(String(detail::take(*i1++)));
+            list.setListValue(detail::take(*i1++));
         else
-            list.setListValue(String(detail::take(*i2++)));
+            list.setListValue(detail::take(*i2++));
     }
 }
 
@@ -160,7 +167,7 @@ void QxUtilsLibrary::qx_listToArray(const UIObject& targetList, listArray& lArra
     out.reserve(static_cast<std::size_t>(count));
     for (LongInt n = 1; n <= count; ++n) {
         list.setListSelection(n);
-        out.push_back(list.listValue());
+        out.emplace_back(CurrentItem{list});
     }
     // Making each item current scrolled the list; both go back exactly as they were.
     list.setListSelection(savedPosition);

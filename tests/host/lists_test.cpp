@@ -142,5 +142,34 @@ TEST_F(ListsTest, ListWritesFireNoHandlers) {
     EXPECT_EQ(events, 0);
 }
 
+// A handler that closes its own form runs on while the form's objects still exist. From that
+// moment its list handles read blank and write nothing, as every handle on a closed form does,
+// even though the list's items are still in memory.
+TEST_F(ListsTest, ListHandlesFailSafelyOnceAHandlerHasClosedTheirForm) {
+    Form closing;
+    std::vector<std::string> seen;
+    ASSERT_TRUE(openForm(closing, design({
+        designRow(ObjectClass::Page, "", "", {0, 0, 4000, 4000}),
+        designRow(ObjectClass::Field, "Names", "#PAGE2", {100, 100, 2000, 1000}, true),
+        designRow(ObjectClass::List, "theList", "Names", {0, 0, 1800, 960}, true),
+        designRow(ObjectClass::Button, "Quit", "#PAGE2", {100, 2000, 1000, 400}, true),
+    }), [&seen](UIObject f) {
+        f["Quit"].on("pushButton", [&seen](UIObject self, Event&) {
+            UIObject names = self["theList"];
+            self.form().close();
+            names.setListCount(5);
+            names.setListSelection(1);
+            names.setListValue("x");
+            seen = {std::to_string(names.listCount()), std::to_string(names.listSelection()), names.listValue()};
+        });
+    }));
+    UIObject names = closing["Names.theList"];
+    fill(names, {"a", "b"});
+    names.setListSelection(2);
+    click(closing, closing["Quit"]);
+    EXPECT_EQ(seen, (std::vector<std::string>{"0", "0", ""}));
+    EXPECT_FALSE(closing.isOpen());
+}
+
 }  // namespace
 }  // namespace qx::test

@@ -83,7 +83,7 @@ void HeadlessDisplay::messageBox(MessageKind kind, const String& title, const St
     boxes_.push_back(false);
     const std::size_t mine = boxes_.size() - 1;
     struct Leave {
-        std::vector<bool>& boxes;
+        std::vector<char>& boxes;
         ~Leave() { boxes.pop_back(); }
     } leave{boxes_};
     while (!boxes_[mine]) {

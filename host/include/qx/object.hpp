@@ -32,6 +32,9 @@ struct Anchor {
     ListCore* list = nullptr;
     std::uint32_t refs = 0;
 };
+// Deletes an anchor that nothing refers to any more. Out of line: it is rare, and GCC 12 at -O3
+// takes an inline delete here for a use after free whenever two handles go in a row.
+void deleteAnchor(Anchor* a);
 class NodeRef {
 public:
     NodeRef() = default;
@@ -44,7 +47,7 @@ public:
 
 private:
     void release() {
-        if (a_ && --a_->refs == 0) delete a_;
+        if (a_ && --a_->refs == 0) deleteAnchor(a_);
         a_ = nullptr;
     }
     Anchor* a_ = nullptr;
@@ -178,7 +181,10 @@ public:
     // Makes item n current and scrolls it into view; a position outside 1..count makes none current.
     void setListSelection(LongInt n);
     String listValue() const;      // the current item's text, blank when none is current
-    void setListValue(String v);   // writes the current item; nothing when none is current
+    // Writes the current item; nothing when none is current. The text is copied or moved in, as
+    // the caller passes it, so that a rebuild from an array handles each string only once.
+    void setListValue(const String& v);
+    void setListValue(String&& v);
     Point scroll() const;
     void setScroll(Point p);       // stored as written
     Point fullSize() const;        // size of the whole contents
@@ -221,6 +227,8 @@ private:
     // display. A form that is dirty already only needs the inline part.
     void setListSelectionAndMark(LongInt n);
     void setListValueAndMark(String v);
+    template <class Text>
+    void writeCurrentItem(Text&& v);
 
     detail::NodeRef ref_;
 };
@@ -248,12 +256,16 @@ inline String UIObject::listValue() const {
     return l->items[static_cast<std::size_t>(l->selection - 1)];
 }
 
-inline void UIObject::setListValue(String v) {
+template <class Text>
+inline void UIObject::writeCurrentItem(Text&& v) {
     detail::ListCore* l = list();
     if (!l || l->selection == 0) return;
-    if (!*l->formDirty) return setListValueAndMark(std::move(v));
-    l->items[static_cast<std::size_t>(l->selection - 1)] = std::move(v);
+    if (!*l->formDirty) return setListValueAndMark(String(std::forward<Text>(v)));
+    l->items[static_cast<std::size_t>(l->selection - 1)] = std::forward<Text>(v);
 }
+
+inline void UIObject::setListValue(const String& v) { writeCurrentItem(v); }
+inline void UIObject::setListValue(String&& v) { writeCurrentItem(std::move(v)); }
 
 enum class EventKind {
     Fresh,  // made by a handler to call another handler directly

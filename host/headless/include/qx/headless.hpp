@@ -71,7 +71,9 @@ private:
     MessageShown shown_;
     std::deque<std::function<void()>> queued_;
     std::vector<Form> pending_;  // forms to paint at the next idle moment
-    std::vector<bool> boxes_;  // the open message boxes, oldest first: dismissed yet?
+    // The open message boxes, oldest first: dismissed yet? Not a vector<bool>, whose bit
+    // references GCC 12 at -O3 mishandles in the cleanup after an exception.
+    std::vector<char> boxes_;
     std::vector<bool> delayCalls_;
     std::vector<MouseShape> mouseShapes_;
     std::vector<MessageRecord> messages_;
