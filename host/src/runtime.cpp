@@ -114,13 +114,12 @@ void delayScreenUpdates(bool hold) {
     s.updatesHeld = hold;
     s.display->screenUpdatesDelayed(hold);
     if (hold) return;
-    // Whatever changed while updates were held is painted once, when the loop is next idle.
-    for (auto& f : std::vector<detail::FormInstance*>([&] {
-             std::vector<detail::FormInstance*> v;
-             for (auto& p : s.open) v.push_back(p.get());
-             return v;
-         }()))
-        if (f->dirty && f->shown && !f->closed) s.display->repaintNeeded(detail::formOf(f));
+    // Whatever changed while updates were held is painted once, when the loop is next idle. The
+    // forms go by handle, which turns invalid if one closes while the display is told of another.
+    for (Form& form : Runtime::instance().openForms()) {
+        detail::Node* root = form.root().node();
+        if (root && root->form->dirty && root->form->shown) s.display->repaintNeeded(form);
+    }
 }
 
 void setMouseShape(MouseShape shape) {
