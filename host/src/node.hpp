@@ -165,6 +165,10 @@ void bubble(Node* target, std::string_view event, Event& e);
 // onto the object that already holds the focus runs its setFocus again.
 void moveFocus(Node* target, bool resendIfSame);
 
+// A copy of a picture that a module handed over, in memory the runtime owns, shared with every
+// other picture of the same pixels.
+std::shared_ptr<const Picture> hostPicture(const std::shared_ptr<const Picture>& given);
+
 // Resolves ":Alias:Name" to a loaded module of the given kind.
 OpenResult loadModule(std::string_view path, ModuleKind kind, std::shared_ptr<Module>& out);
 

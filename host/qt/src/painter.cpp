@@ -45,17 +45,23 @@ private:
     std::map<std::tuple<std::string, int, bool>, QFont> cache_;
 };
 
-// Pictures become images once and stay cached while the picture lives. At a device pixel ratio
-// above one they are enlarged by a whole factor, nearest neighbour, so they are never blurred.
+// Pictures become images once. The runtime owns every picture a form shows, so the cache can
+// hold on to the pictures themselves: a key can never stand for a picture that has gone and
+// another that took its place. At a device pixel ratio above one they are enlarged by a whole
+// factor, nearest neighbour, so they are never blurred.
 const QImage& imageOf(const std::shared_ptr<const Picture>& picture, int factor) {
     struct Entry {
-        std::weak_ptr<const Picture> picture;
+        std::shared_ptr<const Picture> picture;
         int factor = 0;
         QImage image;
     };
     static std::map<const Picture*, Entry> cache;
+    // Pictures that no form shows any more go once the cache has grown; forms that open again
+    // get the same pictures from the runtime, so only the ones in use stay.
+    if (cache.size() >= 64)
+        std::erase_if(cache, [](const auto& kv) { return kv.second.picture.use_count() == 1; });
     Entry& e = cache[picture.get()];
-    if (e.picture.lock() != picture || e.factor != factor) {
+    if (e.factor != factor) {
         QImage image(picture->width(), picture->height(), QImage::Format_RGB32);
         for (int y = 0; y < picture->height(); ++y) {
             auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
@@ -71,10 +77,7 @@ const QImage& imageOf(const std::shared_ptr<const Picture>& picture, int factor)
         }
         e = Entry{picture, factor, std::move(image)};
     }
-    // Forms that closed leave entries behind; they go once the cache has grown.
-    if (cache.size() > 256)
-        std::erase_if(cache, [](const auto& kv) { return kv.second.picture.expired(); });
-    return cache[picture.get()].image;
+    return e.image;
 }
 
 struct Painter {
