@@ -66,7 +66,7 @@ void attach(UIObject form) {
     auto state = std::make_shared<FormState>();
     form.on("open", [state](UIObject self, Event& e) {
         if (e.isPreFilter()) return;
-        if (!state->qx_UtilsLib.open(":QX_Utils:QX_UTILS")) {
+        if (!state->qx_UtilsLib.open(kQxUtilsPath)) {
             msgStop("Library Error", "Unable to open the QX_UTILS library!");
             self.form().close();
         }

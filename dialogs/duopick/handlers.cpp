@@ -198,7 +198,7 @@ void attach(UIObject form) {
 
     form.on("open", [state](UIObject self, Event& e) {
         if (e.isPreFilter()) return;
-        if (!state->qx_UtilsLib.open(":QX_Utils:QX_UTILS")) {
+        if (!state->qx_UtilsLib.open(kQxUtilsPath)) {
             msgStop("Library Error!", "Unable to open QX_UTILS library.");
             self.form().close();
         }

@@ -6,8 +6,8 @@
 int main(int argc, char** argv) {
     qx::program::Session session("select_items", "select_items [--display headless|qt] [--script FILE]", "qt");
     return session.run(argc, argv, [](qx::program::Session& s) {
-        qx::Library<QxUtils> qx_UtilsLib;
-        if (qx::OpenResult r = qx_UtilsLib.open(":QX_Utils:QX_UTILS"); !r) {
+        qx::Library<qx::QxUtils> qx_UtilsLib;
+        if (qx::OpenResult r = qx_UtilsLib.open(qx::kQxUtilsPath); !r) {
             s.say("select_items: cannot open QX_UTILS: " + r.why);
             return qx::program::kExitCannotOpen;
         }

@@ -25,7 +25,7 @@ Logical QxUtilsLibrary::selectTwo(const TwoListTitles* titles, listArray& availa
     Logical returnValue = false;
     if (!fitsInList(availableList) || !fitsInList(selectedList)) return returnValue;
     Form dialog;
-    if (!dialog.open(":QX_Utils:duopick")) return returnValue;
+    if (!dialog.open(kDuopickPath)) return returnValue;
     DialogCloser closer{dialog};
 
     UIObject available = dialog["Available.theList"];
@@ -55,7 +55,7 @@ Logical QxUtilsLibrary::selectTwo(const TwoListTitles* titles, listArray& availa
     return returnValue;
 }
 
-Logical QxUtilsLibrary::selectOne(const OneListTitles* titles, const char* path, const listArray& selectionsList,
+Logical QxUtilsLibrary::selectOne(const OneListTitles* titles, std::string_view path, const listArray& selectionsList,
                                   String& selectionString) {
     Logical returnValue = false;
     // Blanked before the open, so that the caller's string is blank after every call that does
@@ -96,13 +96,15 @@ Logical QxUtilsLibrary::qx_selectTitledItems(const String& dialogTitle, listArra
 }
 
 Logical QxUtilsLibrary::qx_selectItem(const listArray& selectionsList, String& selectionString) {
+    // This launcher has always spelt the path in small letters; the lookup is case-blind, so it
+    // opens the same module as kSolopickPath.
     return selectOne(nullptr, ":qx_utils:solopick", selectionsList, selectionString);
 }
 
 Logical QxUtilsLibrary::qx_selectTitledItem(const String& dialogTitle, const listArray& selectionsList,
                                             const String& selectionsTitle, String& selectionString) {
     const OneListTitles titles{dialogTitle, selectionsTitle};
-    return selectOne(&titles, ":QX_Utils:solopick", selectionsList, selectionString);
+    return selectOne(&titles, kSolopickPath, selectionsList, selectionString);
 }
 
 }  // namespace qx::utils

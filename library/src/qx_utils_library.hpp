@@ -53,7 +53,7 @@ private:
         const String& selectionsTitle;
     };
     Logical selectTwo(const TwoListTitles* titles, listArray& availableList, listArray& selectedList);
-    Logical selectOne(const OneListTitles* titles, const char* path, const listArray& selectionsList,
+    Logical selectOne(const OneListTitles* titles, std::string_view path, const listArray& selectionsList,
                       String& selectionString);
 
     // The list check. False when `object` is not a list object; while debugging is on it then

@@ -58,8 +58,25 @@ private:
 
 // A resizable array of strings whose positions count from 1, as the forms and the library use it.
 // Assignment copies every element.
+//
+// It is also a standard container, so range-for and <algorithm> work on it:
+//
+//     qx::listArray fruit{"Pears", "Apples"};
+//     std::sort(fruit.begin(), fruit.end());      // fruit[1] is now "Apples"
+//     for (const qx::String& name : fruit) std::cout << name << '\n';
+//
+// Iterators walk the elements in position order, begin() at position 1; only operator[],
+// remove() and indexOf() count from 1.
 class listArray {
 public:
+    using value_type = String;
+    using size_type = std::vector<String>::size_type;
+    using difference_type = std::vector<String>::difference_type;
+    using reference = String&;
+    using const_reference = const String&;
+    using iterator = std::vector<String>::iterator;
+    using const_iterator = std::vector<String>::const_iterator;
+
     listArray() = default;
     listArray(std::initializer_list<String> items) : items_(items) {}
     explicit listArray(std::vector<String> items) : items_(std::move(items)) {}
@@ -80,6 +97,13 @@ public:
     }
     String& operator[](LongInt i) { return items_[static_cast<std::size_t>(i - 1)]; }
     const String& operator[](LongInt i) const { return items_[static_cast<std::size_t>(i - 1)]; }
+
+    iterator begin() { return items_.begin(); }
+    iterator end() { return items_.end(); }
+    const_iterator begin() const { return items_.begin(); }
+    const_iterator end() const { return items_.end(); }
+    const_iterator cbegin() const { return items_.cbegin(); }
+    const_iterator cend() const { return items_.cend(); }
 
     // The elements as a plain vector, for code that wants the standard library's algorithms.
     const std::vector<String>& items() const { return items_; }

@@ -2,8 +2,8 @@
 //
 // A form opens the library into a handle and calls its routines through it:
 //
-//     qx::Library<QxUtils> qx_UtilsLib;
-//     if (qx_UtilsLib.open(":QX_Utils:QX_UTILS")) qx_UtilsLib->qx_clearList(form["theList"]);
+//     qx::Library<qx::QxUtils> qx_UtilsLib;
+//     if (qx_UtilsLib.open(qx::kQxUtilsPath)) qx_UtilsLib->qx_clearList(form["theList"]);
 //
 // Every routine that takes a list object first checks that it was given one (its `class` reads
 // "List"). A call handed anything else is refused: it changes nothing, gives the blank result
@@ -27,7 +27,18 @@
 #include "qx/object.hpp"
 #include "qx/values.hpp"
 
-class QxUtils : public qx::LibraryBase {
+namespace qx {
+
+// Where the toolkit's modules are found: all three live in the folder that the alias QX_Utils
+// names, and the runtime matches these paths without regard to case.
+//
+//     qx::Form dialog;
+//     if (qx::OpenResult r = dialog.open(qx::kSolopickPath); !r) std::cerr << r.why << '\n';
+inline constexpr std::string_view kQxUtilsPath = ":QX_Utils:QX_UTILS";
+inline constexpr std::string_view kDuopickPath = ":QX_Utils:duopick";
+inline constexpr std::string_view kSolopickPath = ":QX_Utils:solopick";
+
+class QxUtils : public LibraryBase {
 public:
     static constexpr std::string_view kInterfaceId = "QX_UTILS/1";
     std::string_view interfaceId() const override { return kInterfaceId; }
@@ -35,37 +46,37 @@ public:
     // Nesting switches. Each TRUE must be matched by a FALSE; an unmatched FALSE is ignored.
     // Repainting is held back from the outermost TRUE of qx_setSmooth to its matching FALSE;
     // misuse messages are shown from the outermost TRUE of qx_setDebug to its matching FALSE.
-    virtual void qx_setSmooth(qx::Logical newState) = 0;
-    virtual void qx_setDebug(qx::Logical newState) = 0;
+    virtual void qx_setSmooth(Logical newState) = 0;
+    virtual void qx_setDebug(Logical newState) = 0;
 
     // Resizes lArray to the list's item count and copies the items into it in list order. The
     // list keeps its current item and scroll position.
-    virtual void qx_listToArray(const qx::UIObject& targetList, qx::listArray& lArray) = 0;
+    virtual void qx_listToArray(const UIObject& targetList, listArray& lArray) = 0;
     // Replaces the list's items by sourceArray (clearListFlag TRUE) or merges sourceArray into
     // them (FALSE). Afterwards the current item is the one at the old position number, cut back
     // to the new count, and the list is scrolled fully left, vertically no further than before.
-    virtual void qx_arrayToList(const qx::UIObject& targetList, const qx::listArray& sourceArray,
-                                qx::Logical clearListFlag) = 0;
+    virtual void qx_arrayToList(const UIObject& targetList, const listArray& sourceArray,
+                                Logical clearListFlag) = 0;
     // Scrolls the list to the top and empties it.
-    virtual void qx_clearList(const qx::UIObject& targetList) = 0;
+    virtual void qx_clearList(const UIObject& targetList) = 0;
     // Replaces the target's items by the source's (clearListFlag TRUE) or merges the source's
     // items into the target's (FALSE), restoring the target as qx_arrayToList does. The source
     // is left as it was.
-    virtual void qx_listToList(const qx::UIObject& targetList, const qx::UIObject& sourceList,
-                               qx::Logical clearListFlag) = 0;
+    virtual void qx_listToList(const UIObject& targetList, const UIObject& sourceList,
+                               Logical clearListFlag) = 0;
 
     // The position of the first item equal to searchValue (case-blind with ignoreCase TRUE), 0
     // when none is; blank when the call is refused. The list shows what it showed before.
-    virtual qx::SmallInt qx_findItem(const qx::UIObject& targetList, const qx::String& searchValue,
-                                     qx::Logical ignoreCase) = 0;
+    virtual SmallInt qx_findItem(const UIObject& targetList, const String& searchValue,
+                                 Logical ignoreCase) = 0;
     // Takes the item at itemPosition out of the list and gives its text; blank when the position
     // is not one of the list's, or the call is refused.
-    virtual qx::String qx_removeItem(const qx::UIObject& targetList, qx::SmallInt itemPosition) = 0;
+    virtual String qx_removeItem(const UIObject& targetList, SmallInt itemPosition) = 0;
     // Inserts itemToAdd just before the first item that is not less than it (at the end when
     // every item is less) and gives its new position; blank when the call is refused.
-    virtual qx::SmallInt qx_addItem(const qx::UIObject& targetList, const qx::String& itemToAdd) = 0;
+    virtual SmallInt qx_addItem(const UIObject& targetList, const String& itemToAdd) = 0;
     // Whether targetObj, of any class, has a method of that name.
-    virtual qx::Logical qx_isMethod(const qx::UIObject& targetObj, const qx::String& methodName) = 0;
+    virtual Logical qx_isMethod(const UIObject& targetObj, const String& methodName) = 0;
 
     // The selection dialog launchers come after every routine above, so that they leave the
     // order of the earlier entries unchanged. Each opens its dialog, waits for the user and gives
@@ -74,13 +85,19 @@ public:
     // at the start of every call. Arrays past 32,767 items are refused: FALSE, nothing changed.
 
     // The two-list dialog: on TRUE both arrays hold the lists' items in the order shown.
-    virtual qx::Logical qx_selectItems(qx::listArray& availableList, qx::listArray& selectedList) = 0;
-    virtual qx::Logical qx_selectTitledItems(const qx::String& dialogTitle, qx::listArray& availableList,
-                                             const qx::String& availableTitle, qx::listArray& selectedList,
-                                             const qx::String& selectedTitle) = 0;
+    virtual Logical qx_selectItems(listArray& availableList, listArray& selectedList) = 0;
+    virtual Logical qx_selectTitledItems(const String& dialogTitle, listArray& availableList,
+                                         const String& availableTitle, listArray& selectedList,
+                                         const String& selectedTitle) = 0;
     // The one-list dialog: on TRUE selectionString holds the current item's text, or stays blank
     // when no item was current.
-    virtual qx::Logical qx_selectItem(const qx::listArray& selectionsList, qx::String& selectionString) = 0;
-    virtual qx::Logical qx_selectTitledItem(const qx::String& dialogTitle, const qx::listArray& selectionsList,
-                                            const qx::String& selectionsTitle, qx::String& selectionString) = 0;
+    virtual Logical qx_selectItem(const listArray& selectionsList, String& selectionString) = 0;
+    virtual Logical qx_selectTitledItem(const String& dialogTitle, const listArray& selectionsList,
+                                        const String& selectionsTitle, String& selectionString) = 0;
 };
+
+}  // namespace qx
+
+// The interface's name before it moved into namespace qx, kept for applications written against
+// it.
+using QxUtils = qx::QxUtils;

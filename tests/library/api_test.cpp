@@ -1,0 +1,69 @@
+// The C++ face of the library as an application meets it: listArray as a standard container, the
+// module paths as named constants, and the interface in namespace qx under its old name too.
+#include <algorithm>
+#include <iterator>
+#include <ranges>
+#include <type_traits>
+#include <utility>
+
+#include <gtest/gtest.h>
+
+#include "list_form.hpp"
+#include "qx/form.hpp"
+#include "qx/library.hpp"
+#include "qx/qx_utils.hpp"
+
+namespace qx::utils::testing {
+namespace {
+
+static_assert(std::ranges::random_access_range<listArray>);
+static_assert(std::ranges::random_access_range<const listArray>);
+static_assert(std::is_same_v<listArray::value_type, String>);
+static_assert(std::is_same_v<std::iter_value_t<listArray::const_iterator>, String>);
+// Applications written before the interface moved into qx still compile.
+static_assert(std::is_same_v<::QxUtils, qx::QxUtils>);
+
+TEST(ListArrayAsContainer, RangeForAndAlgorithmsWalkThePositionsInOrder) {
+    listArray fruit{"Pears", "Apples", "Figs"};
+    std::sort(fruit.begin(), fruit.end());
+    EXPECT_EQ(fruit, (listArray{"Apples", "Figs", "Pears"}));
+    // Positions still count from 1: the first element the iterators reach is position 1.
+    EXPECT_EQ(fruit[1], "Apples");
+    EXPECT_EQ(std::find(fruit.begin(), fruit.end(), "Pears") - fruit.begin() + 1, fruit.indexOf("Pears"));
+
+    for (String& name : fruit) name += "!";
+    String joined;
+    for (const String& name : std::as_const(fruit)) joined += name;
+    EXPECT_EQ(joined, "Apples!Figs!Pears!");
+
+    listArray none;
+    EXPECT_EQ(none.begin(), none.end());
+    EXPECT_EQ(std::ranges::distance(fruit), fruit.size());
+}
+
+class ModulePaths : public ListFormTest {
+protected:
+    void SetUp() override {
+        ListFormTest::SetUp();
+        Runtime::instance().setAlias("QX_Utils", QX_MODULE_DIR);
+    }
+    void TearDown() override {
+        ListFormTest::TearDown();
+        Runtime::instance().removeAlias("QX_Utils");
+    }
+};
+
+TEST_F(ModulePaths, EachConstantOpensItsModule) {
+    Library<QxUtils> lib;
+    OpenResult opened = lib.open(kQxUtilsPath);
+    ASSERT_TRUE(opened) << opened.why;
+    for (std::string_view path : {kDuopickPath, kSolopickPath}) {
+        Form dialog;
+        OpenResult shown = dialog.open(path);
+        EXPECT_TRUE(shown) << path << ": " << shown.why;
+        dialog.close();
+    }
+}
+
+}  // namespace
+}  // namespace qx::utils::testing
