@@ -4,19 +4,13 @@
 #include "qx/program.hpp"
 
 int main(int argc, char** argv) {
-    qx::program::Session session("pickdemo", "pickdemo [--alias NAME=DIR]... [--display headless|qt] [--script FILE]",
-                                 "qt");
+    qx::program::Session session("pickdemo", "pickdemo [OPTIONS]", "qt");
     return session.run(argc, argv, [](qx::program::Session& s) {
-        if (!s.options().arguments.empty()) {
-            s.say("pickdemo: takes no form path; it opens its own form");
-            return qx::program::kExitUsage;
-        }
+        if (!s.arguments().empty()) s.fail(qx::program::kExitUsage, "takes no form path; it opens its own form");
         static const qx::FormDefinition definition{qx::pickdemo::design, qx::pickdemo::attach};
         qx::Form form;
-        if (qx::OpenResult r = form.open(definition); !r) {
-            s.say("pickdemo: the demonstration form could not open: " + r.why);
-            return qx::program::kExitCannotOpen;
-        }
+        if (qx::OpenResult r = form.open(definition); !r)
+            s.fail(qx::program::kExitCannotOpen, "the demonstration form could not open: " + r.why);
         s.frontend().run();
         return 0;
     });

@@ -2,7 +2,9 @@
 // forms, and the life of form instances.
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <dlfcn.h>
+#include <iostream>
 
 #include "node.hpp"
 
@@ -12,10 +14,12 @@ namespace detail {
 
 namespace {
 
-// A display for a program that has not set one: it shows nothing and runs no loop, so a wait
-// returns at once with a blank value instead of hanging.
+// A display for a program that has not set one, or where none can be shown: it shows nothing
+// and runs no loop, so a wait returns at once with a blank value instead of hanging. Since that
+// looks like a user's cancel to the caller, the first wait says why on standard error.
 class NoDisplay final : public Display {
 public:
+    explicit NoDisplay(std::string why) : why_(std::move(why)) {}
     void formOpened(Form) override {}
     void formClosing(Form) override {}
     void titleChanged(Form) override {}
@@ -23,7 +27,16 @@ public:
     void mouseShapeChanged(MouseShape) override {}
     void screenUpdatesDelayed(bool) override {}
     void messageBox(MessageKind, const String&, const String&) override {}
-    void runModal(Form, const std::function<bool()>&) override {}
+    void runModal(Form waitingOn, const std::function<bool()>&) override {
+        if (told_) return;
+        told_ = true;
+        std::cerr << program_invocation_short_name << ": cannot show " << waitingOn.name() << ": " << why_
+                  << std::endl;
+    }
+
+private:
+    std::string why_;
+    bool told_ = false;
 };
 
 }  // namespace
@@ -31,7 +44,7 @@ public:
 RuntimeState& state() {
     static RuntimeState* s = [] {
         auto* st = new RuntimeState;  // never destroyed: modules may still refer to it at exit
-        st->display = std::make_unique<NoDisplay>();
+        st->display = std::make_unique<NoDisplay>("no display has been set up in this program");
         return st;
     }();
     return *s;
@@ -145,6 +158,8 @@ Runtime& Runtime::instance() {
 void Runtime::setDisplay(std::unique_ptr<Display> display) {
     if (display) state().display = std::move(display);
 }
+
+void Runtime::setNoDisplay(std::string why) { state().display = std::make_unique<detail::NoDisplay>(std::move(why)); }
 
 Display& Runtime::display() { return *state().display; }
 

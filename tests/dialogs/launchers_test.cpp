@@ -1,6 +1,8 @@
 // The launchers and the one-list dialog's methods, driven from C++ as an application would.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "dialog_session.hpp"
 #include "qx/headless.hpp"
 #include "qx/input.hpp"
@@ -66,6 +68,24 @@ TEST_F(DialogTest, ArraysPastWhatAListHoldsAreRefusedBeforeTheDialogOpens) {
     String choice = "old";
     EXPECT_FALSE(lib->qx_selectItem(tooMany, choice));
     EXPECT_EQ(choice, "");
+    EXPECT_TRUE(Runtime::instance().openForms().empty());
+}
+
+// Where no display can be shown, a launcher's wait ends at once and the call returns FALSE, as
+// a cancel does; so the first one says why on standard error, and later ones stay quiet.
+TEST_F(DialogTest, LaunchersWithNoDisplaySayWhyOnce) {
+    Runtime::instance().setNoDisplay("nothing to show it on");
+    ::testing::internal::CaptureStderr();
+    listArray available{"a"};
+    listArray selected;
+    String choice;
+    EXPECT_FALSE(lib->qx_selectItem(available, choice));
+    EXPECT_FALSE(lib->qx_selectTitledItems("T", available, "A", selected, "S"));
+    EXPECT_FALSE(lib->qx_selectItem(available, choice));
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, std::string(program_invocation_short_name) +
+                        ": cannot show Single_List_Selection_Dialog: nothing to show it on\n");
+    EXPECT_EQ(available, listArray{"a"});
     EXPECT_TRUE(Runtime::instance().openForms().empty());
 }
 

@@ -1,23 +1,15 @@
 // formrun: opens any form by path, waits on it as an opener does, and reports what the wait gave.
-#include <iostream>
-
 #include "qx/program.hpp"
 #include "qx/runtime.hpp"
 
 int main(int argc, char** argv) {
-    qx::program::Session session(
-        "formrun", "formrun [--alias NAME=DIR]... [--display headless|qt] [--script FILE] PATH", "qt");
+    qx::program::Session session("formrun", "formrun [OPTIONS] PATH", "qt");
+    session.argument("PATH", "the form to open, such as :QX_Utils:duopick");
     return session.run(argc, argv, [](qx::program::Session& s) {
-        if (s.options().arguments.size() != 1) {
-            s.say("formrun: give exactly one form path, such as :QX_Utils:duopick");
-            return qx::program::kExitUsage;
-        }
-        const std::string& path = s.options().arguments.front();
+        if (s.arguments().size() != 1) s.fail(qx::program::kExitUsage, "give exactly one form path, such as :QX_Utils:duopick");
+        const std::string& path = s.arguments().front();
         qx::Form form;
-        if (qx::OpenResult r = form.open(path); !r) {
-            s.say("formrun: cannot open " + path + ": " + r.why);
-            return qx::program::kExitCannotOpen;
-        }
+        if (qx::OpenResult r = form.open(path); !r) s.fail(qx::program::kExitCannotOpen, "cannot open " + path + ": " + r.why);
         const qx::String value = form.wait();
         s.say("wait = " + qx::script::quote(value));
         // Lines after the wait still run, so a script can read the form before it closes.

@@ -42,6 +42,9 @@ public:
     // The display that shows forms and runs modal loops. The runtime keeps it until replaced.
     void setDisplay(std::unique_ptr<Display> display);
     Display& display();
+    // Takes the display away where none can be shown: forms then show nowhere, and a wait ends
+    // at once with a blank value. The first such wait says `why` on standard error.
+    void setNoDisplay(std::string why);
 
     // Aliases map a name (without regard to case) to a folder of modules.
     void setAlias(std::string name, std::filesystem::path folder);

@@ -36,46 +36,50 @@ std::unique_ptr<Frontend> makeQtFrontend(int&, char**, std::string& error) {
 #endif
 
 Session::Session(std::string name, std::string usage, std::string defaultDisplay)
-    : name_(std::move(name)), usage_(std::move(usage)), defaultDisplay_(std::move(defaultDisplay)) {}
+    : name_(std::move(name)), usage_(std::move(usage)), defaultDisplay_(std::move(defaultDisplay)),
+      transcript_(&std::cout) {}
 
 Session::~Session() = default;
 
-void Session::say(const std::string& line) {
-    std::cout << line << '\n';
-    std::cout.flush();
+Session& Session::argument(std::string name, std::string help) {
+    positionals_.emplace_back(std::move(name), std::move(help));
+    return *this;
 }
 
+Session& Session::note(std::string text) {
+    notes_.push_back(std::move(text));
+    return *this;
+}
+
+Session& Session::transcriptTo(std::ostream& out) {
+    transcript_ = &out;
+    return *this;
+}
+
+Session& Session::allowNoDisplay() {
+    allowNoDisplay_ = true;
+    return *this;
+}
+
+void Session::say(const std::string& line) {
+    *transcript_ << line << '\n';
+    transcript_->flush();
+}
+
+void Session::fail(int status, std::string why) { throw headless::ScriptStop{status, std::move(why)}; }
+
 int Session::setUp(int argc, char** argv) {
-    options_.display = defaultDisplay_;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        auto value = [&](const char* option) -> std::string {
-            if (i + 1 >= argc) throw headless::ScriptStop{kExitUsage, std::string(option) + " needs a value"};
-            return argv[++i];
-        };
-        if (arg == "--alias") {
-            const std::string spec = value("--alias");
-            const auto eq = spec.find('=');
-            if (eq == std::string::npos || eq == 0)
-                throw headless::ScriptStop{kExitUsage, "--alias takes NAME=DIR, not '" + spec + "'"};
-            options_.aliases.emplace_back(spec.substr(0, eq), spec.substr(eq + 1));
-        } else if (arg == "--display") {
-            options_.display = value("--display");
-            if (options_.display != "headless" && options_.display != "qt")
-                throw headless::ScriptStop{kExitUsage, "--display takes headless or qt, not '" + options_.display + "'"};
-        } else if (arg == "--script") {
-            options_.script = value("--script");
-        } else if (arg == "--help" || arg == "-h") {
-            say("usage: " + usage_);
-            return 0;
-        } else if (arg.size() > 1 && arg[0] == '-' && arg[1] == '-') {
-            throw headless::ScriptStop{kExitUsage, "unknown option " + arg};
-        } else {
-            options_.arguments.push_back(arg);
-        }
+    options_ = parseOptions(own_, argc, argv, defaultDisplay_);
+    if (options_.help) {
+        printHelp();
+        return 0;
+    }
+    if (options_.version) {
+        std::cout << name_ << " (qxtoolkit) " << toolkitVersion() << '\n';
+        return 0;
     }
     if (options_.display == "headless" && options_.script.empty())
-        throw headless::ScriptStop{kExitUsage, "--display headless needs --script FILE: nobody else could use the form"};
+        fail(kExitUsage, "--display headless needs --script FILE: nobody else could use the form");
 
     Runtime& rt = Runtime::instance();
     rt.setAlias("QX_Utils", Runtime::defaultModuleFolder());
@@ -88,12 +92,16 @@ int Session::setUp(int argc, char** argv) {
     if (options_.display == "qt") {
         std::string error;
         frontend_ = makeQtFrontend(argc, argv, error);
-        if (!frontend_) throw headless::ScriptStop{kExitUsage, error};
+        if (!frontend_) {
+            if (!allowNoDisplay_) fail(kExitUsage, error);
+            rt.setNoDisplay(std::move(error));
+            return -1;
+        }
     } else {
         frontend_ = makeHeadlessFrontend();
     }
     if (!options_.script.empty()) {
-        user_ = std::make_unique<script::ScriptUser>(std::move(lines), frontend_->driver(), std::cout);
+        user_ = std::make_unique<script::ScriptUser>(std::move(lines), frontend_->driver(), *transcript_);
         frontend_->attach(*user_);
     }
     return -1;
@@ -107,7 +115,8 @@ int Session::run(int argc, char** argv, const std::function<int(Session&)>& body
         status = body(*this);
     } catch (const headless::ScriptStop& stop) {
         std::cout.flush();
-        say(name_ + ": " + stop.message);
+        transcript_->flush();
+        std::cerr << name_ << ": " << stop.message << std::endl;
         status = stop.status;
     }
     Runtime::instance().closeAll();

@@ -1,10 +1,13 @@
-// What every program of the runtime does on start: read the common options, pick a display, set
-// the aliases, attach a script, and turn a stopped script into an exit status.
+// What every program of the runtime does on start: read the common options and the program's
+// own, pick a display, set the aliases, attach a script, and turn a stop into an exit status.
 #pragma once
 
 #include <functional>
+#include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "qx/script.hpp"
@@ -23,38 +26,93 @@ public:
     virtual void run() = 0;
 };
 
+// One option of the command line, as --help lists it.
+struct OptionSpec {
+    std::string name;       // the long form, such as "--title"
+    std::string value;      // what it takes, as --help names it ("TEXT"); empty for a switch
+    std::string help;       // one line for --help
+    std::string shortName = {};  // a short form such as "-0", or empty
+};
+
+// The command line as read. `given` keeps the program's own options in the order given, each
+// by its long name with its value ("" for a switch).
 struct Options {
     std::vector<std::pair<std::string, std::string>> aliases;  // --alias NAME=DIR
     std::string display;                                        // --display headless|qt
     std::string script;                                         // --script FILE
-    std::vector<std::string> arguments;                         // the rest
+    std::vector<std::string> arguments;                         // the positional arguments
+    std::vector<std::pair<std::string, std::string>> given;
+    bool help = false;
+    bool version = false;
 };
+
+// Reads argv[1..argc-1] against the common options and `own`. `--opt value` and `--opt=value`
+// both work, `--` ends the options, and a lone `-` is an argument. Throws headless::ScriptStop
+// with kExitUsage for an unknown option, a missing value, or a value given to a switch. Stops
+// at --help or --version, which leave the rest unread.
+Options parseOptions(const std::vector<OptionSpec>& own, int argc, char** argv, std::string defaultDisplay);
 
 // Exit statuses shared by the programs.
 inline constexpr int kExitFailedCheck = 1;
 inline constexpr int kExitUsage = 2;
 inline constexpr int kExitCannotOpen = 3;
 
+// The toolkit's version, as --version prints it.
+std::string_view toolkitVersion();
+
 class Session {
 public:
-    // Reads the options; `name` and `usage` are for messages.
+    // `name` is for messages; `usage` is the synopsis that --help prints after "usage: ", one
+    // line per form of the command.
     Session(std::string name, std::string usage, std::string defaultDisplay);
     ~Session();
 
+    // What the program adds to the command line, declared before run(): an option of its own,
+    // a positional argument (for --help; the program checks how many it got), and a paragraph
+    // that --help prints last.
+    Session& option(OptionSpec spec);
+    Session& argument(std::string name, std::string help);
+    Session& note(std::string text);
+    // Where the script's transcript and say() go; standard output unless a program prints its
+    // results there.
+    Session& transcriptTo(std::ostream& out);
+    // Runs the body even where no display can be shown, instead of stopping with kExitUsage: the
+    // body asks hasDisplay() first, and a launcher it calls anyway returns FALSE and says why
+    // once on standard error.
+    Session& allowNoDisplay();
+
     // Runs the program's body with the display set up and the script attached. Returns the exit
-    // status: the body's own, or that of a script that stopped.
+    // status: the body's own, or that of a stop (a script that stopped, a usage error, fail()).
     int run(int argc, char** argv, const std::function<int(Session&)>& body);
 
     const Options& options() const { return options_; }
+    const std::vector<std::string>& arguments() const { return options_.arguments; }
+    // The program's own options, by their long names; a name the program did not declare is a
+    // mistake in the program and throws std::logic_error.
+    bool given(std::string_view name) const;
+    std::optional<std::string> value(std::string_view name) const;  // the last one given
+    std::vector<std::string> values(std::string_view name) const;   // all, in order
+
     bool hasScript() const { return user_ != nullptr; }
+    bool hasDisplay() const { return frontend_ != nullptr; }
+    // Only while hasDisplay().
     Frontend& frontend() { return *frontend_; }
-    // Prints one line on standard output, the transcript's stream.
+    // Prints one line on the transcript's stream.
     void say(const std::string& line);
+    // Stops the program with `status`, saying "NAME: WHY" on standard error.
+    [[noreturn]] void fail(int status, std::string why);
 
 private:
     int setUp(int argc, char** argv);
+    void printHelp() const;
+    const OptionSpec& declared(std::string_view name) const;
 
     std::string name_, usage_, defaultDisplay_;
+    std::vector<OptionSpec> own_;
+    std::vector<std::pair<std::string, std::string>> positionals_;
+    std::vector<std::string> notes_;
+    std::ostream* transcript_;
+    bool allowNoDisplay_ = false;
     Options options_;
     std::unique_ptr<Frontend> frontend_;
     std::unique_ptr<script::ScriptUser> user_;
