@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <chrono>
 
 #include "node.hpp"
 #include "qx/input.hpp"
@@ -181,7 +182,62 @@ void moveTab(FormInstance* f, bool backwards) {
     detail::moveFocus(stops[i], false);
 }
 
+// The character a key types into a list's type-ahead, in lower case, or 0 for a key that types
+// none.
+char typedCharacter(std::string_view vk) {
+    if (vk == "VK_SPACE") return ' ';
+    if (vk.size() == 4 && vk.substr(0, 3) == "VK_" && std::isalnum(static_cast<unsigned char>(vk[3])))
+        return static_cast<char>(std::tolower(static_cast<unsigned char>(vk[3])));
+    return 0;
+}
+
+bool startsWithNoCase(const String& item, std::string_view prefix) {
+    return item.size() >= prefix.size() && detail::equalsNoCase(std::string_view(item).substr(0, prefix.size()), prefix);
+}
+
+// Typed characters build a prefix while they come less than a second apart; the next item that
+// starts with it, without regard to case, becomes current. A fresh prefix, and the same
+// character typed again and again, look from the item after the current one, so that repeating
+// a letter steps through the items that start with it; a longer prefix looks from the current
+// item itself, which may still match. The search wraps round, and finding nothing changes
+// nothing.
+//
+//   Items "1" to "20", nothing current:  typed "1" -> "1", then "2" -> "12"
+//   The same, with a pause before "2":   "1" -> "1", then "2" -> "2"
+//   Items "1", "10", "11", "2":          "1" -> "1", "1" -> "10", "1" -> "11", "1" -> "1"
+void typeAhead(Node* list, char c) {
+    constexpr std::chrono::milliseconds kPause{1000};
+    detail::TypeAhead& t = list->form->typeAhead;
+    const std::chrono::milliseconds now = Runtime::instance().now();
+    const bool fresh = t.list != list || t.prefix.empty() || now - t.last > kPause;
+    t.list = list;
+    t.last = now;
+    if (fresh) t.prefix.clear();
+    t.prefix += c;
+
+    UIObject l(list);
+    const LongInt count = l.listCount();
+    const LongInt sel = l.listSelection();
+    if (count == 0) return;
+    const bool sameKey = t.prefix.find_first_not_of(c) == std::string::npos;
+    const std::string_view wanted = sameKey ? std::string_view(t.prefix).substr(0, 1) : std::string_view(t.prefix);
+    const LongInt first = sel == 0 ? 1 : (sameKey ? sel % count + 1 : sel);
+    for (LongInt step = 0; step < count; ++step) {
+        const LongInt candidate = (first - 1 + step) % count + 1;
+        if (startsWithNoCase(list->items[static_cast<std::size_t>(candidate - 1)], wanted)) {
+            if (candidate != sel) l.setListSelection(candidate);
+            return;
+        }
+    }
+}
+
 void listKey(Node* list, std::string_view vk) {
+    if (const char c = typedCharacter(vk)) {
+        typeAhead(list, c);
+        return;
+    }
+    // Any other key ends the word being typed.
+    list->form->typeAhead.prefix.clear();
     UIObject l(list);
     const LongInt count = l.listCount();
     if (count == 0) return;
@@ -194,21 +250,15 @@ void listKey(Node* list, std::string_view vk) {
     else if (vk == "VK_END") next = count;
     else if (vk == "VK_PRIOR") next = std::max<LongInt>(1, sel - page);
     else if (vk == "VK_NEXT") next = std::min(count, std::max<LongInt>(1, sel + page));
-    else if (vk.size() == 4 && vk.substr(0, 3) == "VK_" && std::isalnum(static_cast<unsigned char>(vk[3]))) {
-        // A typed letter or digit moves to the next item that starts with it, wrapping round.
-        const char wanted = vk[3];
-        for (LongInt step = 1; step <= count; ++step) {
-            const LongInt candidate = (sel + step - 1) % count + 1;
-            const String& item = list->items[static_cast<std::size_t>(candidate - 1)];
-            if (!item.empty() && std::toupper(static_cast<unsigned char>(item[0])) == wanted) {
-                next = candidate;
-                break;
-            }
-        }
-    } else {
-        return;
-    }
     if (next != sel) l.setListSelection(next);
+}
+
+// The window's close request ends the wait on a form; a form that nobody waits on closes.
+void requestClose(FormInstance* f) {
+    if (f->wait->waiting)
+        f->wait->closeRequested = true;
+    else
+        detail::closeForm(f);
 }
 
 }  // namespace
@@ -276,6 +326,10 @@ void key(Form form, std::string_view vk, Modifiers m) {
     Node* focus = f->focus;
     if (vk == "VK_TAB") {
         moveTab(f, m.shift);
+    } else if (vk == "VK_ESCAPE") {
+        // Escape leaves a dialog as its window's close button does, from wherever the focus is.
+        // A form that nobody waits on is a main window, which Escape does not close.
+        if (f->wait->waiting) requestClose(f);
     } else if (!focus) {
         return;
     } else if (focus->cls == ObjectClass::Button && (vk == "VK_RETURN" || vk == "VK_SPACE")) {
@@ -286,12 +340,7 @@ void key(Form form, std::string_view vk, Modifiers m) {
 }
 
 void closeRequest(Form form) {
-    FormInstance* f = instanceOf(form);
-    if (!f) return;
-    if (f->wait->waiting)
-        f->wait->closeRequested = true;
-    else
-        detail::closeForm(f);
+    if (FormInstance* f = instanceOf(form)) requestClose(f);
 }
 
 bool isKeyName(std::string_view vk) {

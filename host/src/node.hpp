@@ -1,6 +1,7 @@
 // The runtime's private object model: nodes, form instances and the runtime's state.
 #pragma once
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
@@ -64,6 +65,13 @@ struct WaitState {
     String value;
 };
 
+// Type-ahead in a list: what has been typed into which list, and when the last character came.
+struct TypeAhead {
+    const Node* list = nullptr;
+    std::string prefix;
+    std::chrono::milliseconds last{};
+};
+
 struct FormInstance {
     std::unique_ptr<Node> root;
     std::shared_ptr<Module> module;  // keeps the form's code loaded while the form exists
@@ -79,6 +87,7 @@ struct FormInstance {
     Node* pressed = nullptr;  // the push button held down
     Node* capture = nullptr;  // the object that received the last press
     unsigned focusGeneration = 0;
+    TypeAhead typeAhead;
 
     LongInt paints = 0;
     bool dirty = false;
@@ -113,6 +122,7 @@ struct RuntimeState {
     std::size_t liveModules = 0;
     MouseShape mouse = MouseShape::MouseArrow;
     bool updatesHeld = false;
+    Runtime::Clock clock;  // empty: the steady clock
 };
 
 RuntimeState& state();

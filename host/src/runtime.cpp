@@ -181,6 +181,13 @@ std::filesystem::path Runtime::defaultModuleFolder() {
     return lib.parent_path() / "qx" / "modules";
 }
 
+void Runtime::setClock(Clock clock) { state().clock = std::move(clock); }
+
+std::chrono::milliseconds Runtime::now() const {
+    if (state().clock) return state().clock();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
+}
+
 std::vector<Form> Runtime::openForms() const {
     std::vector<Form> forms;
     for (auto& f : state().open) forms.push_back(detail::formOf(f.get()));

@@ -340,7 +340,7 @@ TEST_F(DefaultsTest, ListKeysMoveTheCurrentItem) {
         {6, "VK_HOME", 1},  {0, "VK_END", 10},   {3, "VK_END", 10},
         {7, "VK_PRIOR", 3}, {2, "VK_PRIOR", 1},  {0, "VK_PRIOR", 1},
         {2, "VK_NEXT", 6},  {9, "VK_NEXT", 10},
-        // A letter moves to the next item that starts with it, wrapping round.
+        // A letter after a pause moves to the next item that starts with it, wrapping round.
         {0, "VK_B", 2},     {2, "VK_B", 3},      {3, "VK_B", 2},
         {1, "VK_A", 9},     {9, "VK_A", 1},      {4, "VK_K", 10},
         {4, "VK_Z", 4},     {4, "VK_LEFT", 4},   {4, "VK_INSERT", 4},
@@ -348,6 +348,7 @@ TEST_F(DefaultsTest, ListKeysMoveTheCurrentItem) {
     form["Names"].moveTo();
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.from) + " " + c.key);
+        pause(std::chrono::seconds(2));
         names().setListSelection(c.from);
         input::key(form, c.key);
         EXPECT_EQ(names().listSelection(), c.to);
@@ -360,6 +361,80 @@ TEST_F(DefaultsTest, ListKeysMoveTheCurrentItem) {
     // Keys move nothing in an empty list.
     names().setListCount(0);
     input::key(form, "VK_DOWN");
+    EXPECT_EQ(names().listSelection(), 0);
+}
+
+// Type-ahead: keys typed less than a second apart build a prefix. Each step is the pause before
+// a key (in milliseconds), the key, and the item current afterwards.
+TEST_F(DefaultsTest, TypedKeysSearchByPrefix) {
+    struct Step {
+        int pauseMs;
+        const char* key;
+        const char* current;
+    };
+    struct Case {
+        const char* what;
+        std::vector<String> items;
+        LongInt from;
+        std::vector<Step> steps;
+    };
+    const std::vector<String> numbers = [] {
+        std::vector<String> v;
+        for (int i = 1; i <= 20; ++i) v.push_back(std::to_string(i));
+        return v;
+    }();
+    const Case cases[] = {
+        {"a prefix, not the last key alone", numbers, 0, {{0, "VK_1", "1"}, {0, "VK_2", "12"}}},
+        {"a pause starts a new prefix", numbers, 0, {{0, "VK_1", "1"}, {1500, "VK_2", "2"}}},
+        {"less than a second is no pause", numbers, 0, {{0, "VK_1", "1"}, {999, "VK_2", "12"}}},
+        {"a pause of exactly a second is none", numbers, 0, {{0, "VK_1", "1"}, {1000, "VK_2", "12"}}},
+        {"a longer prefix may stay on the current item", {"Alpha", "Alps", "Beta"}, 0,
+         {{0, "VK_A", "Alpha"}, {0, "VK_L", "Alpha"}, {0, "VK_P", "Alpha"}, {0, "VK_S", "Alps"}}},
+        {"case-blind, shift or not", {"apple", "Banana", "cherry"}, 0, {{0, "VK_B", "Banana"}, {0, "VK_A", "Banana"}}},
+        {"from the current item onwards, wrapping", {"b1", "a1", "b2", "a2"}, 3,
+         {{0, "VK_A", "a2"}, {0, "VK_2", "a2"}, {2000, "VK_A", "a1"}}},
+        {"the same key steps through its items", {"1", "10", "11", "2"}, 0,
+         {{0, "VK_1", "1"}, {0, "VK_1", "10"}, {0, "VK_1", "11"}, {0, "VK_1", "1"}}},
+        {"no match leaves the item, and the prefix grows", {"cat", "cow"}, 1,
+         {{0, "VK_C", "cow"}, {0, "VK_X", "cow"}, {0, "VK_A", "cow"}, {2000, "VK_C", "cat"}}},
+        {"a space is typed too", {"New York", "Newark", "New Zealand"}, 0,
+         {{0, "VK_N", "New York"}, {0, "VK_E", "New York"}, {0, "VK_W", "New York"}, {0, "VK_SPACE", "New York"},
+          {0, "VK_Z", "New Zealand"}}},
+        {"another key ends the word", {"ab", "b", "ba"}, 0,
+         {{0, "VK_A", "ab"}, {0, "VK_DOWN", "b"}, {0, "VK_B", "ba"}}},
+    };
+    open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pause(std::chrono::seconds(10));
+        fill(names(), c.items);
+        names().setListSelection(c.from);
+        form["Names"].moveTo();
+        for (const Step& s : c.steps) {
+            pause(std::chrono::milliseconds(s.pauseMs));
+            input::key(form, s.key, Modifiers{std::string_view(s.key) == "VK_B", false, false});
+            EXPECT_EQ(names().listValue(), s.current) << "after " << s.key;
+        }
+    }
+}
+
+TEST_F(DefaultsTest, EachListTypesItsOwnPrefix) {
+    open();
+    fill(names(), {"ab", "b"});
+    fill(other(), {"ba", "bb"});
+    form["Names"].moveTo();
+    input::key(form, "VK_A");
+    form["Other"].moveTo();
+    input::key(form, "VK_B");
+    EXPECT_EQ(other().listValue(), "ba");  // not the prefix "ab" of the other list
+}
+
+// Ctrl or Alt with a key is a command, never a typed character.
+TEST_F(DefaultsTest, ModifiedKeysTypeNothing) {
+    open();
+    form["Names"].moveTo();
+    input::key(form, "VK_C", Modifiers{false, true, false});
+    input::key(form, "VK_C", Modifiers{false, false, true});
     EXPECT_EQ(names().listSelection(), 0);
 }
 

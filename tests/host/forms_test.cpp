@@ -52,6 +52,7 @@ TEST_F(FormsTest, WaitReturnsWhatEndedIt) {
         {"Cancel", [](Form f) { click(f, f["cancel_button"]); }, "Cancel", true},
         {"formReturn from outside a handler", [](Form f) { f.formReturn("anything"); }, "anything", true},
         {"the window's close request", [](Form f) { input::closeRequest(f); }, "", true},
+        {"Escape, as the close request", [](Form f) { input::key(f, "VK_ESCAPE"); }, "", true},
         {"the form closes itself", [](Form f) { click(f, f["Quit"]); }, "", false},
         {"the opener's close", [](Form f) { f.close(); }, "", false},
     };
@@ -73,6 +74,26 @@ TEST_F(FormsTest, WaitReturnsWhatEndedIt) {
         }
         form.close();
     }
+}
+
+// Escape leaves a dialog, but not a main window, and a key handler that disables the default
+// processing keeps it from doing either.
+TEST_F(FormsTest, EscapeEndsAWaitAndNothingElse) {
+    Form form;
+    ASSERT_TRUE(openForm(form, dialog(), [](UIObject f) {
+        answers(f);
+        f["ok_button"].on("keyPhysical", [](UIObject, Event& e) { e.disableDefault(); });
+    }));
+    input::key(form, "VK_ESCAPE");
+    EXPECT_TRUE(form.isOpen());
+
+    form["ok_button"].moveTo();
+    display().queue([form] { input::key(form, "VK_ESCAPE"); });
+    display().queue([form] { EXPECT_TRUE(form.isWaiting()) << "a disabled Escape ended the wait"; });
+    display().queue([form] { form["cancel_button"].moveTo(); });
+    display().queue([form] { input::key(form, "VK_ESCAPE"); });
+    EXPECT_EQ(form.wait(), "");
+    EXPECT_TRUE(form.isOpen());
 }
 
 TEST_F(FormsTest, FormReturnOutsideAWaitIsIgnoredAndEachWaitStartsAfresh) {

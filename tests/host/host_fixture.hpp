@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -91,12 +92,15 @@ protected:
     void SetUp() override {
         display_ = &headless::install();
         Runtime::instance().setAlias("Test", testModuleFolder());
+        // The user's time stands still unless a test lets it pass, as a script's does.
+        Runtime::instance().setClock([this] { return now_; });
     }
 
     void TearDown() override {
         Runtime& rt = Runtime::instance();
         rt.closeAll();
         rt.removeAlias("Test");
+        rt.setClock(nullptr);
         delayScreenUpdates(false);
         EXPECT_EQ(rt.openForms().size(), 0u);
         EXPECT_EQ(rt.openLibraryCount(), 0u);
@@ -109,9 +113,11 @@ public:
     // One line per event, as a test's handlers note them.
     std::vector<std::string> log;
     void note(std::string line) { log.push_back(std::move(line)); }
+    void pause(std::chrono::milliseconds d) { now_ += d; }
 
 private:
     headless::HeadlessDisplay* display_ = nullptr;
+    std::chrono::milliseconds now_{};
 };
 
 }  // namespace qx::test

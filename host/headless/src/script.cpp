@@ -134,6 +134,8 @@ const char* verbName(Verb v) {
         case Verb::Press: return "press";
         case Verb::Release: return "release";
         case Verb::Key: return "key";
+        case Verb::Type: return "type";
+        case Verb::Pause: return "pause";
         case Verb::Close: return "close";
         case Verb::Dismiss: return "dismiss";
         case Verb::Show: return "show";
@@ -141,6 +143,15 @@ const char* verbName(Verb v) {
         case Verb::Snap: return "snap";
     }
     return "";
+}
+
+// The key a person presses to type the character: a capital takes the shift key.
+std::string keyTyping(char c, Modifiers& m) {
+    if (c == ' ') return "VK_SPACE";
+    if (c >= 'a' && c <= 'z') return std::string("VK_") + static_cast<char>(c - 'a' + 'A');
+    m.shift = c >= 'A' && c <= 'Z';
+    if (m.shift || (c >= '0' && c <= '9')) return std::string("VK_") + c;
+    return {};
 }
 
 [[noreturn]] void bad(int number, const std::string& why) {
@@ -164,7 +175,8 @@ Line parseLine(std::string_view text, int number) {
     const std::string_view verb = word(rest);
     static const std::pair<std::string_view, Verb> verbs[] = {
         {"click", Verb::Click}, {"dblclick", Verb::DblClick}, {"press", Verb::Press},
-        {"release", Verb::Release}, {"key", Verb::Key},       {"close", Verb::Close},
+        {"release", Verb::Release}, {"key", Verb::Key},       {"type", Verb::Type},
+        {"pause", Verb::Pause},     {"close", Verb::Close},
         {"dismiss", Verb::Dismiss}, {"show", Verb::Show},     {"expect", Verb::Expect},
         {"snap", Verb::Snap}};
     bool known = false;
@@ -201,6 +213,27 @@ Line parseLine(std::string_view text, int number) {
                 else if (m == "alt") line.modifiers.alt = true;
                 else bad(number, "unknown modifier '" + std::string(m) + "'");
             }
+            break;
+        }
+        case Verb::Type: {
+            rest = trim(rest);
+            auto typed = readString(rest);
+            if (!typed || typed->empty()) bad(number, "type needs a text in double quotes");
+            for (char c : *typed) {
+                Modifiers m;
+                if (keyTyping(c, m).empty())
+                    bad(number, "no key types '" + std::string(1, c) + "': only letters, digits and spaces can be typed");
+            }
+            line.text = *typed;
+            break;
+        }
+        case Verb::Pause: {
+            std::string_view digits = word(rest);
+            const std::string what(digits);
+            auto n = readInteger(digits);
+            if (!n || !digits.empty() || *n < 0 || *n > 1'000'000'000)
+                bad(number, "pause needs a number of milliseconds, not '" + what + "'");
+            line.pause = std::chrono::milliseconds(*n);
             break;
         }
         case Verb::Close:
@@ -384,7 +417,11 @@ void HeadlessDriver::key(Form form, const std::string& vChar, Modifiers m) { inp
 void HeadlessDriver::close(Form form) { input::closeRequest(form); }
 
 ScriptUser::ScriptUser(std::vector<Line> lines, InputDriver& driver, std::ostream& out)
-    : lines_(std::move(lines)), driver_(driver), out_(out) {}
+    : lines_(std::move(lines)), driver_(driver), out_(out) {
+    Runtime::instance().setClock([this] { return now_; });
+}
+
+ScriptUser::~ScriptUser() { Runtime::instance().setClock(nullptr); }
 
 bool ScriptUser::step() {
     if (next_ >= lines_.size()) return false;
@@ -439,6 +476,16 @@ void ScriptUser::run(const Line& line) {
             break;
         }
         case Verb::Key: driver_.key(form, line.key, line.modifiers); break;
+        case Verb::Type:
+            for (char c : line.text) {
+                // A character may end the wait this line runs in, or close the form.
+                if (!form.isOpen()) break;
+                Modifiers m;
+                const std::string vk = keyTyping(c, m);
+                driver_.key(form, vk, m);
+            }
+            break;
+        case Verb::Pause: now_ += line.pause; break;
         case Verb::Close: driver_.close(form); break;
         case Verb::Dismiss:
             if (!driver_.dismiss()) stop(line, 2, "dismiss: there is no message box");

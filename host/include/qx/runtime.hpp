@@ -2,7 +2,9 @@
 // it up (a display, the alias table); forms and libraries use the free functions below.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -53,6 +55,13 @@ public:
     static std::filesystem::path defaultModuleFolder();
 
     void setModuleLoader(std::unique_ptr<ModuleLoader> loader);  // null restores the real one
+
+    // The user's time, by which type-ahead in a list tells a pause from a word being typed. A
+    // scripted user brings its own clock, so that a script's pauses are exact and a run does
+    // not depend on how fast the machine is. Null restores the system's steady clock.
+    using Clock = std::function<std::chrono::milliseconds()>;
+    void setClock(Clock clock);
+    std::chrono::milliseconds now() const;
 
     // Open forms, oldest first; the last one is the active (topmost) form.
     std::vector<Form> openForms() const;

@@ -3,6 +3,7 @@
 // docs/scripting.md.
 #pragma once
 
+#include <chrono>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -13,7 +14,7 @@
 
 namespace qx::script {
 
-enum class Verb { Click, DblClick, Press, Release, Key, Close, Dismiss, Show, Expect, Snap };
+enum class Verb { Click, DblClick, Press, Release, Key, Type, Pause, Close, Dismiss, Show, Expect, Snap };
 
 struct Line {
     int number = 0;  // in the file, from 1
@@ -22,6 +23,8 @@ struct Line {
     LongInt item = 0;    // ITEM for mouse actions, 0 for the object's centre
     std::string key;     // VK_ name
     Modifiers modifiers;
+    std::string text;    // type: letters, digits and spaces
+    std::chrono::milliseconds pause{};
     std::string expected;  // canonical text of an expect's VALUE
     std::string file;      // snap
 };
@@ -72,9 +75,14 @@ private:
     headless::HeadlessDisplay& display_;
 };
 
+// The scripted user is the runtime's clock while it lives: its time stands still but for the
+// pause lines, so every run of a script sees the same pauses.
 class ScriptUser {
 public:
     ScriptUser(std::vector<Line> lines, InputDriver& driver, std::ostream& out);
+    ~ScriptUser();
+    ScriptUser(const ScriptUser&) = delete;
+    ScriptUser& operator=(const ScriptUser&) = delete;
     // Runs the next line; false when there is none left. Throws headless::ScriptStop.
     bool step();
     bool finished() const { return next_ >= lines_.size(); }
@@ -87,6 +95,7 @@ private:
 
     std::vector<Line> lines_;
     std::size_t next_ = 0;
+    std::chrono::milliseconds now_{};
     InputDriver& driver_;
     std::ostream& out_;
 };
