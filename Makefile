@@ -21,11 +21,13 @@ build: deps
 	cmake --preset default
 	cmake --build --preset default --parallel $(JOBS)
 
+# Each run prints a line per suite, the failed tests with their output and ctest's closing lines;
+# ctest's whole report stays in the build folder.
 test: build
-	ctest --preset default
+	bash tests/support/run_ctest.sh default build/ctest.log
 	cmake --preset asan
 	cmake --build --preset asan --parallel $(JOBS)
-	$(SANITIZER_ENV) ctest --preset asan
+	$(SANITIZER_ENV) bash tests/support/run_ctest.sh asan build-asan/ctest.log
 
 # The demonstration opens a real window, so it needs a display to draw on.
 demo: build

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <random>
+#include <string>
 
 #include "dialog_session.hpp"
 #include "lists.hpp"
@@ -147,6 +148,7 @@ TEST_P(RandomActions, NoStringIsLostAndTheButtonsStayConsistent) {
     EXPECT_EQ(std::count(calls.begin(), calls.end(), true), std::count(calls.begin(), calls.end(), false));
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomActions, ::testing::Values(1u, 2u, 3u, 42u, 2026u));
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomActions, ::testing::Values(1u, 2u, 3u, 42u, 2026u),
+                         [](const auto& entry) { return "Seed" + std::to_string(entry.param); });
 
 }  // namespace
