@@ -14,10 +14,13 @@ SANITIZER_ENV := \
 
 all: build
 
+# Every group of packages; each target below installs only the groups it needs
+# (tools/install-deps.sh says which is which).
 deps:
 	bash tools/install-deps.sh
 
-build: deps
+build:
+	bash tools/install-deps.sh test
 	cmake --preset default
 	cmake --build --preset default --parallel $(JOBS)
 
@@ -29,22 +32,27 @@ test: build
 	cmake --build --preset asan --parallel $(JOBS)
 	$(SANITIZER_ENV) bash tests/support/run_ctest.sh asan build-asan/ctest.log
 
-# The demonstration opens a real window, so it needs a display to draw on.
-demo: build
-	@if [[ -z "$${DISPLAY:-}" && -z "$${WAYLAND_DISPLAY:-}" && -z "$${QT_QPA_PLATFORM:-}" ]]; then \
-		echo "make demo: no display found; run it under a virtual X server with 'xvfb-run -a make demo'"; \
-		exit 2; \
-	fi; \
-	if [[ -x build/bin/pickdemo ]]; then \
-		exec build/bin/pickdemo; \
-	elif [[ -x build/bin/formrun ]]; then \
-		exec build/bin/formrun --display qt :Test:sample --alias Test=build/tests/modules; \
-	else \
-		echo "make demo: neither build/bin/pickdemo nor build/bin/formrun was built" >&2; \
-		exit 1; \
-	fi
+# pickdemo and the modules it loads, with the packages of the group "build" only: the tests are
+# left out of the build tree until the next make build or make test.
+define build_demo
+bash tools/install-deps.sh build
+cmake --preset demo
+cmake --build --preset demo --parallel $(JOBS)
+endef
 
-bench: deps
+# The demonstration opens a real window, so it looks for a display before it installs or
+# builds anything; then it builds only the program and the modules it loads.
+demo:
+	@if [[ -z "$${DISPLAY:-}" && -z "$${WAYLAND_DISPLAY:-}" && -z "$${QT_QPA_PLATFORM:-}" ]]; then \
+		echo "make demo: no display found; run it under a virtual X server with 'xvfb-run -a make demo'" \
+			"(xvfb-run comes with the Debian package xvfb)" >&2; \
+		exit 2; \
+	fi
+	$(build_demo)
+	build/bin/pickdemo
+
+bench:
+	bash tools/install-deps.sh test bench
 	cmake --preset release
 	cmake --build --preset release --parallel $(JOBS)
 	@if [[ -x build-release/bin/qxbench ]]; then \
@@ -55,7 +63,8 @@ bench: deps
 	fi
 
 # The README's pictures of the three forms, taken with the Qt display's snap action.
-pictures: build
+pictures:
+	$(build_demo)
 	cd docs/pictures && QT_QPA_PLATFORM=offscreen ../../build/bin/pickdemo --display qt --script ../../tools/pictures.script
 
 # Runs each fuzz target for FUZZ_SECONDS. The committed seeds in fuzz/corpus/<target> are read
@@ -77,7 +86,8 @@ define fuzz_run
 		build-fuzz/corpus/$(1) fuzz/corpus/$(1) || failed+=($(1));
 endef
 
-fuzz: deps
+fuzz:
+	bash tools/install-deps.sh fuzz
 	cmake --preset fuzz
 	cmake --build --preset fuzz --parallel $(JOBS)
 	@failed=(); \
