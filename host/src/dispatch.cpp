@@ -16,8 +16,9 @@ bool sendTo(Node* n, std::string_view event, Event& e) {
     auto it = n->handlers.find(event);
     if (it == n->handlers.end()) return false;
     FormScope scope(n->form);
-    Handler h = it->second;  // a copy, in case the handler replaces itself
-    h(UIObject(n), e);
+    // A copy, with its module, in case the handler replaces itself.
+    const ModuleCode<Handler> h = it->second;
+    h.fn()(UIObject(n), e);
     return true;
 }
 

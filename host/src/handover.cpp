@@ -33,4 +33,13 @@ std::shared_ptr<const Picture> hostPicture(const std::shared_ptr<const Picture>&
     return copy;
 }
 
+std::shared_ptr<Module> moduleOfCode(const void* address, const Module* home) {
+    Dl_info info{};
+    if (!address || dladdr(address, &info) == 0) return nullptr;
+    if (home && home->base == info.dli_fbase) return nullptr;
+    for (const auto& weak : state().modules)
+        if (auto module = weak.lock(); module && module->base == info.dli_fbase) return module;
+    return nullptr;
+}
+
 }  // namespace qx::detail

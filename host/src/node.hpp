@@ -18,6 +18,36 @@ namespace qx::detail {
 struct FormInstance;
 struct Module;
 
+// The loaded module whose code lies at that address (the caller of a function of the runtime),
+// or null for code of the program or of the runtime, which stay loaded for good, and for code of
+// `home`, the module that already keeps the code of a form loaded.
+std::shared_ptr<Module> moduleOfCode(const void* address, const Module* home);
+
+// A handler or method, with a reference to the module whose code attached it: code of a module
+// may run, and its captures may be destroyed, only while the module stays loaded, and a module
+// may attach code to another form's objects. It is built only from the address of the code
+// that attaches it, so that no handler is ever stored without the module it needs.
+template <class Fn>
+class ModuleCode {
+public:
+    ModuleCode(Fn fn, const void* attachedFrom, const Module* home)
+        : module_(moduleOfCode(attachedFrom, home)), fn_(std::move(fn)) {}
+    ModuleCode(const ModuleCode&) = default;
+    ModuleCode(ModuleCode&&) noexcept = default;
+    // The code that is replaced goes before its module: member-wise assignment would let go of
+    // the module first.
+    ModuleCode& operator=(ModuleCode other) noexcept {
+        std::swap(module_, other.module_);
+        std::swap(fn_, other.fn_);
+        return *this;
+    }
+    const Fn& fn() const { return fn_; }
+
+private:
+    std::shared_ptr<Module> module_;  // declared first, so that it is let go of after fn_
+    Fn fn_;
+};
+
 // A list object's state lives in its ListCore part, which the node's anchor points at while the
 // node is a list object on an open form.
 struct Node : ListCore {
@@ -39,8 +69,8 @@ struct Node : ListCore {
     String value;
     Look look;
 
-    std::map<std::string, Handler, std::less<>> handlers;
-    std::map<std::string, Method, std::less<>> methods;
+    std::map<std::string, ModuleCode<Handler>, std::less<>> handlers;
+    std::map<std::string, ModuleCode<Method>, std::less<>> methods;
     std::map<std::string, Value, std::less<>> vars;
 
     bool alive() const;
@@ -98,6 +128,7 @@ struct FormInstance {
 
 struct Module {
     void* handle = nullptr;
+    const void* base = nullptr;  // where the file's code is mapped, to tell its addresses
     const ModuleDescriptor* descriptor = nullptr;
     std::string file;
     // The loader that loaded the file unloads it, even if a test has replaced the loader since.
@@ -119,6 +150,7 @@ struct RuntimeState {
     std::vector<std::unique_ptr<FormInstance>> open;        // oldest first
     std::vector<std::unique_ptr<FormInstance>> closing;     // closed, still on the stack
     std::vector<std::unique_ptr<LibraryEntry>> libraries;
+    std::vector<std::weak_ptr<Module>> modules;  // every module loaded now, by its base
     std::size_t liveModules = 0;
     MouseShape mouse = MouseShape::MouseArrow;
     bool updatesHeld = false;

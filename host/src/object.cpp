@@ -286,12 +286,20 @@ LongInt UIObject::listVisibleRows() const {
     return n ? n->visibleRows() : 0;
 }
 
+// The caller's address tells which module's code is being attached; the form's own module keeps
+// its code loaded already.
 void UIObject::on(std::string event, Handler h) {
-    if (Node* n = node()) n->handlers[std::move(event)] = std::move(h);
+    Node* n = node();
+    if (!n) return;
+    n->handlers.insert_or_assign(
+        std::move(event), detail::ModuleCode<Handler>(std::move(h), __builtin_return_address(0), n->form->module.get()));
 }
 
 void UIObject::define(std::string method, Method m) {
-    if (Node* n = node()) n->methods[std::move(method)] = std::move(m);
+    Node* n = node();
+    if (!n) return;
+    n->methods.insert_or_assign(
+        std::move(method), detail::ModuleCode<Method>(std::move(m), __builtin_return_address(0), n->form->module.get()));
 }
 
 bool UIObject::hasHandler(std::string_view event) const {
@@ -310,8 +318,9 @@ Value UIObject::call(std::string_view method, const std::vector<Value>& args) {
     auto it = n->methods.find(method);
     if (it == n->methods.end()) return {};
     detail::FormScope scope(n->form);
-    Method m = it->second;  // a copy: the method may redefine itself or close the form
-    return m(*this, args);
+    // A copy, with its module: the method may redefine itself or close the form.
+    const detail::ModuleCode<Method> m = it->second;
+    return m.fn()(*this, args);
 }
 
 bool UIObject::methodGet(std::string_view name) const {

@@ -376,5 +376,37 @@ TEST_F(FormsTest, FormsOpenByPath) {
     EXPECT_EQ(display().messages()[0].kind, MessageKind::Stop);
 }
 
+// A module may attach code to another form's objects. That code keeps its module loaded: the
+// borrower's form closes, and its handler and method on the opener's object still run, until
+// they are replaced or the opener closes, which unloads the borrower's code.
+TEST_F(FormsTest, CodeAModuleAttachesElsewhereKeepsItsModuleLoaded) {
+    const FormDesign opener = design({
+        designRow(ObjectClass::Page, "", "", {0, 0, 4000, 2000}),
+        designRow(ObjectClass::Button, "Target", "#PAGE2", {100, 100, 1000, 400}),
+    });
+    for (const bool replaced : {false, true}) {
+        SCOPED_TRACE(replaced ? "replaced by the opener" : "kept until the opener closes");
+        Form form;
+        ASSERT_TRUE(openForm(form, opener));
+        Form borrower;
+        ASSERT_TRUE(borrower.open(":Test:borrower"));
+        borrower.close();
+        EXPECT_EQ(Runtime::instance().loadedModuleCount(), 1u);
+
+        click(form, form["Target"]);
+        EXPECT_EQ(form["Target"].value(), "handled by borrower");
+        EXPECT_EQ(form["Target"].call("borrowed"), Value(String("handled by borrower")));
+        if (replaced) {
+            form["Target"].on("pushButton", [](UIObject self, Event&) { self.setValue("own handler"); });
+            form["Target"].define("borrowed", [](UIObject, const std::vector<Value>&) { return Value(); });
+            EXPECT_EQ(Runtime::instance().loadedModuleCount(), 0u);
+            click(form, form["Target"]);
+            EXPECT_EQ(form["Target"].value(), "own handler");
+        }
+        form.close();
+        EXPECT_EQ(Runtime::instance().loadedModuleCount(), 0u);
+    }
+}
+
 }  // namespace
 }  // namespace qx::test
