@@ -24,7 +24,7 @@ install(TARGETS ${qx_exported} EXPORT qxtoolkitTargets
 # The modules sit where the runtime looks for them: qx/modules beside libqxhost.so.
 install(TARGETS qxutils_module qx_duopick qx_solopick
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/qx/modules)
-install(TARGETS formrun pickdemo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS formrun pickdemo qxpick RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 set(qx_header_dirs host/include host/headless/include tools/program/include library/include)
 if(TARGET qxqt)

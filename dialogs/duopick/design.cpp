@@ -5,6 +5,7 @@
 #include "common/design_rows.hpp"
 #include "common/ok_cancel.hpp"
 #include "duopick/arrow_faces.hpp"
+#include "duopick/captions.hpp"
 
 namespace qx::duopick {
 
@@ -32,7 +33,7 @@ void addListGroup(std::vector<DesignRow>& rows, const char* groupName, LongInt x
 FormDesign design() {
     FormDesign d;
     d.name = "Multiple_List_Selection_Dialog";
-    d.title = " ";
+    d.title = kDesignTitle;
     d.frame = WindowFrame::Dialog;
     auto& rows = d.rows;
     rows.push_back(page(kPageGray, 8640, 5760));
@@ -51,8 +52,8 @@ FormDesign design() {
     addImageButton(rows, "Add_Button", 1008, Pointing::Right);
     addImageButton(rows, "Remove_Button", 2988, Pointing::Left);
 
-    addListGroup(rows, "#GROUP61", 180, "Available", "Available_Label", "   Available:");
-    addListGroup(rows, "#GROUP63", 4680, "Selected", "Selected_Label", "   Selected:");
+    addListGroup(rows, "#GROUP61", 180, "Available", "Available_Label", kAvailableCaption);
+    addListGroup(rows, "#GROUP63", 4680, "Selected", "Selected_Label", kSelectedCaption);
     return d;
 }
 

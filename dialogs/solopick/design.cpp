@@ -4,6 +4,7 @@
 
 #include "common/design_rows.hpp"
 #include "common/ok_cancel.hpp"
+#include "solopick/captions.hpp"
 
 namespace qx::solopick {
 
@@ -12,7 +13,7 @@ using namespace qx::dialogs;
 FormDesign design() {
     FormDesign d;
     d.name = "Single_List_Selection_Dialog";
-    d.title = " ";
+    d.title = kDesignTitle;
     d.frame = WindowFrame::Dialog;
     auto& rows = d.rows;
     rows.push_back(page(kPageGray, 4320, 5760));
@@ -21,7 +22,7 @@ FormDesign design() {
     rows.push_back(group("#GROUP19", {270, 180, 3780, 4614}));
     rows.push_back(listField("Selections", "#GROUP19", {0, 270, 3780, 4344}));
     rows.push_back(listObject("Selections", {12, 12, 3756, 4320}));
-    rows.push_back(text("Selections_Label", "#GROUP19", {0, 0, 3780, 270}, "   Select One:", arial(11, true),
+    rows.push_back(text("Selections_Label", "#GROUP19", {0, 0, 3780, 270}, kSelectionsCaption, arial(11, true),
                         TextAlign::Left, &kPageGray));
     return d;
 }

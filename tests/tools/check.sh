@@ -35,9 +35,9 @@ check() {
     printf 'FAIL: %s\n' "$*"
     printf '  %s\n' "${wrong[@]}"
     printf '  standard output:\n'
-    od -c "$work/stdout" | sed 's/^/    /'
+    od -c "$work/stdout" | head -n 20 | sed 's/^/    /'
     printf '  wanted:\n'
-    od -c "$work/wanted" | sed 's/^/    /'
+    od -c "$work/wanted" | head -n 20 | sed 's/^/    /'
     printf '  standard error:\n'
     printf '%s\n' "$said" | sed 's/^/    /'
   fi

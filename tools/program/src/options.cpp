@@ -12,7 +12,7 @@ namespace {
 
 const std::vector<OptionSpec>& commonOptions() {
     static const std::vector<OptionSpec> common{
-        {"--display", "headless|qt", "where the forms are shown: in windows (qt) or nowhere (headless, with --script)"},
+        {"--display", "headless|qt", "show the forms in windows (qt) or nowhere (headless, with --script)"},
         {"--script", "FILE", "play the user with the script FILE"},
         {"--alias", "NAME=DIR", "paths :NAME:... name modules in the folder DIR (may be repeated)"},
         {"--help", "", "print this help and exit", "-h"},

@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# qxpick as a shell script uses it: the items from the arguments or from standard input, the
+# user's choice on standard output byte for byte, the answer as the exit status. The user is a
+# script on the headless display; its transcript goes to standard error.
+#
+# Usage: qxpick_picks.sh <qxpick> <qt|noqt: whether the build has the Qt display>
+set -uo pipefail
+qxpick=$1 qt=$2
+source "$(dirname -- "${BASH_SOURCE[0]}")/check.sh"
+
+# script NAME LINE...: writes the user's actions to $work/NAME.
+script() {
+  local name=$1
+  shift
+  printf '%s\n' "$@" >"$work/$name"
+}
+pick() { "$qxpick" "$1" --display headless --script "$work/$2" "${@:3}"; }
+feed() {
+  printf -- "$1" >"$work/input"
+  input=$work/input
+}
+
+script many_second 'click Available.theList 2' 'click Add_Button' 'click ok_button'
+script one_second 'click Selections.theList 2' 'click ok_button'
+script all 'click Select_All' 'click ok_button'
+script ok 'click ok_button'
+script cancel 'click cancel_button'
+script close 'close'
+
+# A pick in each dialog, from the arguments and from standard input (the last line without its
+# newline, and lines ended by \r\n).
+check 0 'beta\n' '' pick many many_second alpha beta gamma
+check 0 'beta\n' '' pick one one_second alpha beta gamma
+feed 'alpha\nbeta\ngamma'
+check 0 'beta\n' '' pick many many_second
+check 0 'beta\n' '' pick one one_second
+feed 'alpha\r\nbeta\r\ngamma\r\n'
+check 0 'beta\n' '' pick many many_second
+check 0 'beta\n' '' pick one one_second
+input=
+
+# NUL-ended items in and out; an item may then hold a newline.
+feed 'one\0two\nlines\0three'
+check 0 'two\nlines\0' '' pick many many_second -0
+check 0 'two\nlines\0' '' pick one one_second --null
+input=
+
+# Items that a shell makes awkward: spaces, tabs, UTF-8, a leading dash after --, an empty one.
+check 0 '-x\ntwo words\ntab\there\né ü\n\nzeta\n' '' \
+  pick many all -- -x 'two words' $'tab\there' 'é ü' '' zeta
+feed 'a\n\nb\n'
+check 0 'a\n\nb\n' '' pick many all
+check 0 '\n' '' pick one one_second
+input=
+check 0 '-x\n' '' pick one one_second -- -y -x
+check 2 '' 'qxpick: unknown option -y' pick one one_second -y -x
+
+# OK, Cancel and the window's close request; OK with nothing current in the one-list dialog.
+check 0 '' '' pick many ok alpha
+check 1 '' '' pick many cancel alpha
+check 1 '' '' pick many close alpha
+check 0 '\n' '' pick one ok alpha
+check 0 '\0' '' pick one ok --null alpha
+check 1 '' '' pick one cancel alpha
+check 1 '' '' pick one close alpha
+script double 'dblclick Selections.theList 3'
+check 0 'gamma\n' '' pick one double alpha beta gamma
+
+# The Selected list at the start: --selected in order, then each --selected-from file.
+printf 'from file\r\nsecond\n' >"$work/chosen"
+check 0 'b\na\nfrom file\nsecond\n' '' pick many ok --selected b --selected=a --selected-from "$work/chosen" x y
+printf 'nul one\0nul\ntwo\0' >"$work/chosen0"
+check 0 'nul one\0nul\ntwo\0' '' pick many ok -0 --selected-from "$work/chosen0" x
+check 2 '' "qxpick: cannot read $work/none" pick many ok --selected-from "$work/none" x
+check 2 '' "qxpick: cannot read $work" pick many ok --selected-from "$work" x
+
+# The titled launcher: the titles given, the design's text for the others.
+script titled_many 'expect title "Pick some"' 'expect Available_Label.value "   Available:"' \
+  'expect Selected_Label.value "Chosen:"' 'click ok_button'
+check 0 'kept\n' '' pick many titled_many --title 'Pick some' --selected-title Chosen: --selected kept
+script captioned_many 'expect title " "' 'expect Available_Label.value "On offer:"' \
+  'expect Selected_Label.value "   Selected:"' 'click ok_button'
+check 0 '' '' pick many captioned_many --available-title 'On offer:' x
+script titled_one 'expect title "Open which file?"' 'expect Selections_Label.value "   Select One:"' \
+  'click Selections.theList 1' 'click ok_button'
+check 0 'a.txt\n' '' pick one titled_one --title 'Open which file?' a.txt b.txt
+script captioned_one 'expect title " "' 'expect Selections_Label.value "Files:"' 'click ok_button'
+check 0 '\n' '' pick one captioned_one --list-title=Files: a.txt
+# The plain launcher leaves the design as it is.
+script plain 'expect title " "' 'expect Selections_Label.value "   Select One:"' 'click ok_button'
+check 0 '\n' '' pick one plain a.txt
+
+# No items at all: both dialogs open with empty lists.
+script empty_many 'expect Available.theList.list.count 0' 'expect Selected.theList.list.count 0' 'click ok_button'
+script empty_one 'expect Selections.theList.list.count 0' 'click ok_button'
+check 0 '' '' pick many empty_many
+check 0 '\n' '' pick one empty_one
+
+# The script's transcript goes to standard error, so standard output holds only the result.
+script shown 'show title' 'click ok_button'
+check 0 '\n' 'title = " "' pick one shown a
+# A script that runs out while the dialog waits cannot go on.
+script short 'click Selections.theList 1'
+check 2 '' 'qxpick: the script ended while Single_List_Selection_Dialog is still waiting' pick one short a
+
+# The same picks in real windows, on Qt's offscreen platform.
+if [[ $qt == qt ]]; then
+  onqt() { QT_QPA_PLATFORM=offscreen "$qxpick" "$1" --display=qt --script "$work/$2" "${@:3}"; }
+  check 0 'beta\n' '' onqt many many_second alpha beta gamma
+  check 0 'two\nlines\0' '' onqt one one_second -0 one $'two\nlines' three
+  check 1 '' '' onqt one close alpha
+  check 0 'kept\n' '' onqt many titled_many --title 'Pick some' --selected-title Chosen: --selected kept
+fi
+
+finish

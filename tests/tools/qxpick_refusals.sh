@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# What qxpick refuses, and how it says so: the status (2 for a usage error or no display, 3 for
+# modules that cannot be opened), a message on standard error and nothing on standard output.
+# Also the limit of what a list holds, --help and --version.
+#
+# Usage: qxpick_refusals.sh <qxpick> <toolkit version>
+set -uo pipefail
+qxpick=$1 version=$2
+source "$(dirname -- "${BASH_SOURCE[0]}")/check.sh"
+
+printf 'click Selections.theList 1\nclick ok_button\n' >"$work/first"
+printf 'click Available.theList 1\nclick Add_Button\nclick ok_button\n' >"$work/add_first"
+headless=(--display headless --script "$work/first")
+
+# The command line.
+check 2 '' 'qxpick: say which dialog: qxpick many or qxpick one' "$qxpick" "${headless[@]}"
+check 2 '' "qxpick: no dialog called 'pick'" "$qxpick" pick "${headless[@]}" a
+check 2 '' 'qxpick: --selected belongs to qxpick many' "$qxpick" one --selected a "${headless[@]}" a
+check 2 '' 'qxpick: --selected-from belongs to qxpick many' "$qxpick" one --selected-from=f "${headless[@]}" a
+check 2 '' 'qxpick: --list-title belongs to qxpick one' "$qxpick" many --list-title T "${headless[@]}" a
+check 2 '' 'qxpick: unknown option --frobnicate' "$qxpick" one --frobnicate "${headless[@]}" a
+check 2 '' 'qxpick: --title needs a value' "$qxpick" one "${headless[@]}" a --title
+check 2 '' 'qxpick: --null takes no value' "$qxpick" one --null=yes "${headless[@]}" a
+check 2 '' "qxpick: --display takes headless or qt, not 'tv'" "$qxpick" one --display=tv a
+check 2 '' 'qxpick: --display headless needs --script FILE' "$qxpick" one --display headless a
+check 2 '' 'qxpick: cannot read the script' "$qxpick" one --display headless --script "$work/none" a
+
+# No display to show the dialog on: the hint that every program gives.
+nodisplay=(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM)
+check 2 '' 'qxpick: no display to open a window on' "${nodisplay[@]}" "$qxpick" one a
+check 2 '' "xvfb-run -a" "${nodisplay[@]}" "$qxpick" many a
+
+# The toolkit's modules missing.
+mkdir "$work/empty"
+check 3 '' "qxpick: cannot open the toolkit's library :QX_Utils:QX_UTILS" \
+  "$qxpick" one "${headless[@]}" --alias "QX_Utils=$work/empty" a
+
+# As many items as a list holds are shown; one more is refused before any dialog opens.
+seq 32767 >"$work/most"
+seq 32768 >"$work/too_many"
+input=$work/most
+check 0 '1\n' '' "$qxpick" one "${headless[@]}"
+check 0 '1\n' '' "$qxpick" many --display headless --script "$work/add_first"
+input=$work/too_many
+check 2 '' 'qxpick: 32768 items for the list: a list holds at most 32,767' "$qxpick" one "${headless[@]}"
+check 2 '' 'qxpick: 32768 items for the Available list: a list holds at most 32,767' \
+  "$qxpick" many "${headless[@]}"
+input=
+printf 'click ok_button\n' >"$work/ok"
+check 0 "$(<"$work/most")\n" '' "$qxpick" many --display headless --script "$work/ok" --selected-from "$work/most" x
+check 2 '' 'qxpick: 32768 items for the Selected list: a list holds at most 32,767' \
+  "$qxpick" many "${headless[@]}" --selected-from "$work/too_many" x
+
+# --help prints the whole usage on standard output; --version the toolkit's version.
+"$qxpick" --help >"$work/help" 2>"$work/help_err"
+rc=$?
+[[ $rc -eq 0 && ! -s $work/help_err ]] || { echo "FAIL: qxpick --help: exit $rc"; failures=$((failures + 1)); }
+for piece in 'usage: qxpick many [OPTIONS] [ITEM...]' 'qxpick one  [OPTIONS] [ITEM...]' '-0, --null' \
+  '--title TEXT' '--available-title TEXT' '--selected-title TEXT' '--selected ITEM' '--selected-from FILE' \
+  '--list-title TEXT' '--display headless|qt' '--script FILE' '--alias NAME=DIR' '-h, --help' '--version' \
+  'Exit status:'; do
+  grep -qF -- "$piece" "$work/help" || { echo "FAIL: qxpick --help lacks '$piece'"; failures=$((failures + 1)); }
+done
+check 0 "qxpick (qxtoolkit) $version\n" '' "$qxpick" --version
+check 0 "qxpick (qxtoolkit) $version\n" '' "$qxpick" one --version a
+
+finish

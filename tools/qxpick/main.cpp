@@ -1,0 +1,122 @@
+// qxpick: the toolkit's two dialogs for shell scripts. The items come from the arguments or from
+// standard input; the user's choice goes to standard output and the answer is the exit status.
+// The dialogs are reached only through the library's launchers, as any application reaches them.
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+#include "duopick/captions.hpp"
+#include "items.hpp"
+#include "qx/program.hpp"
+#include "qx/qx_utils.hpp"
+#include "solopick/captions.hpp"
+
+namespace {
+
+using namespace qx;
+using program::kExitCannotOpen;
+using program::kExitUsage;
+using program::Session;
+
+constexpr int kExitCancelled = 1;
+
+// Options of one command only, refused with the other.
+const std::vector<std::string> kManyOnly{"--available-title", "--selected-title", "--selected", "--selected-from"};
+const std::vector<std::string> kOneOnly{"--list-title"};
+
+void declare(Session& session) {
+    session.transcriptTo(std::cerr)
+        .argument("many", "the two-list dialog: prints the Selected list after OK, one item a line")
+        .argument("one", "the one-list dialog: prints the chosen item after OK")
+        .argument("ITEM...", "the items to offer; without any, the lines of standard input")
+        .option({"--null", "", "items on standard input and results end with a NUL byte, not a newline", "-0"})
+        .option({"--title", "TEXT", "the dialog's window title"})
+        .option({"--available-title", "TEXT", "many: the caption above the Available list"})
+        .option({"--selected-title", "TEXT", "many: the caption above the Selected list"})
+        .option({"--selected", "ITEM", "many: start with ITEM in the Selected list (may be repeated)"})
+        .option({"--selected-from", "FILE", "many: start with the items of FILE in the Selected list"})
+        .option({"--list-title", "TEXT", "one: the caption above the list"})
+        .note("Any title option shows the dialog with the titles given and the design's text for the\n"
+              "others. With --selected-from and --null, FILE holds NUL-ended items too.\n"
+              "\n"
+              "Exit status: 0 OK; 1 Cancel or the window closed; 2 a usage error, a script that\n"
+              "cannot go on, or no display; 3 the toolkit's modules cannot be opened.\n"
+              "\n"
+              "Example: choice=$(ls | qxpick one --title \"Open which file?\") || exit 1");
+}
+
+// The list would be more than the dialogs' lists can hold: refused before any dialog opens.
+void checkSize(Session& s, const listArray& items, const char* which) {
+    if (items.size() > kSmallIntMax)
+        s.fail(kExitUsage, std::to_string(items.size()) + " items for the " + which + ": a list holds at most 32,767");
+}
+
+listArray selectedAtStart(Session& s, char separator) {
+    std::vector<String> selected = s.values("--selected");
+    for (const std::string& file : s.values("--selected-from")) {
+        std::ifstream in(file, std::ios::binary);
+        std::error_code ec;
+        if (!in || std::filesystem::is_directory(file, ec)) s.fail(kExitUsage, "cannot read " + file);
+        for (String& item : qxpick::readItems(in, separator)) selected.push_back(std::move(item));
+    }
+    return listArray(std::move(selected));
+}
+
+int pickMany(Session& s, QxUtils& lib, listArray available, char separator) {
+    listArray selected = selectedAtStart(s, separator);
+    checkSize(s, available, "Available list");
+    checkSize(s, selected, "Selected list");
+    const bool titled = s.given("--title") || s.given("--available-title") || s.given("--selected-title");
+    const bool accepted =
+        titled ? lib.qx_selectTitledItems(s.value("--title").value_or(duopick::kDesignTitle), available,
+                                          s.value("--available-title").value_or(duopick::kAvailableCaption),
+                                          selected, s.value("--selected-title").value_or(duopick::kSelectedCaption))
+               : lib.qx_selectItems(available, selected);
+    if (!accepted) return kExitCancelled;
+    qxpick::writeItems(std::cout, selected, separator);
+    return 0;
+}
+
+int pickOne(Session& s, QxUtils& lib, const listArray& items, char separator) {
+    checkSize(s, items, "list");
+    String choice;
+    const bool titled = s.given("--title") || s.given("--list-title");
+    const bool accepted =
+        titled ? lib.qx_selectTitledItem(s.value("--title").value_or(solopick::kDesignTitle), items,
+                                         s.value("--list-title").value_or(solopick::kSelectionsCaption), choice)
+               : lib.qx_selectItem(items, choice);
+    if (!accepted) return kExitCancelled;
+    // An accepted dialog with no current item gives the launcher's blank answer: an empty line.
+    qxpick::writeItems(std::cout, listArray{choice}, separator);
+    return 0;
+}
+
+int pick(Session& s) {
+    const std::vector<std::string>& args = s.arguments();
+    if (args.empty()) s.fail(kExitUsage, "say which dialog: qxpick many or qxpick one (qxpick --help tells more)");
+    const std::string& command = args.front();
+    if (command != "many" && command != "one")
+        s.fail(kExitUsage, "no dialog called '" + command + "': say qxpick many or qxpick one");
+    const bool many = command == "many";
+    for (const std::string& option : many ? kOneOnly : kManyOnly)
+        if (s.given(option)) s.fail(kExitUsage, option + " belongs to qxpick " + (many ? "one" : "many"));
+
+    const char separator = s.given("--null") ? '\0' : '\n';
+    const listArray items = args.size() > 1 ? listArray(std::vector<String>(args.begin() + 1, args.end()))
+                                            : qxpick::readItems(std::cin, separator);
+
+    Library<QxUtils> lib;
+    if (OpenResult r = lib.open(kQxUtilsPath); !r)
+        s.fail(kExitCannotOpen, "cannot open the toolkit's library " + std::string(kQxUtilsPath) + ": " + r.why);
+    const int status = many ? pickMany(s, *lib, items, separator) : pickOne(s, *lib, items, separator);
+    std::cout.flush();
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Session session("qxpick", "qxpick many [OPTIONS] [ITEM...]\nqxpick one  [OPTIONS] [ITEM...]", "qt");
+    declare(session);
+    return session.run(argc, argv, pick);
+}
