@@ -25,6 +25,7 @@ install(TARGETS ${qx_exported} EXPORT qxtoolkitTargets
 install(TARGETS qxutils_module qx_duopick qx_solopick
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/qx/modules)
 install(TARGETS formrun pickdemo qxpick RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/docs/qxpick.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 set(qx_header_dirs host/include host/headless/include tools/program/include library/include)
 if(TARGET qxqt)

@@ -22,3 +22,13 @@ if [[ "$out" != "$expected" ]]; then
   exit 1
 fi
 echo "installed toolkit: example built with find_package and ran: $out"
+
+# qxpick is installed among the programs and finds the installed modules too.
+printf 'click Selections.theList 2\nclick ok_button\n' >"$work/pick.script"
+picked=$("$work/prefix/bin/qxpick" one --display headless --script "$work/pick.script" alpha beta)
+if [[ "$picked" != beta ]]; then
+  echo "installed qxpick: expected 'beta', got '$picked'"
+  exit 1
+fi
+test -f "$work/prefix/share/man/man1/qxpick.1"
+echo "installed qxpick picked: $picked"
