@@ -34,6 +34,8 @@ public:
                   << std::endl;
     }
 
+    const std::string& why() const { return why_; }
+
 private:
     std::string why_;
     bool told_ = false;
@@ -162,6 +164,11 @@ void Runtime::setDisplay(std::unique_ptr<Display> display) {
 void Runtime::setNoDisplay(std::string why) { state().display = std::make_unique<detail::NoDisplay>(std::move(why)); }
 
 Display& Runtime::display() { return *state().display; }
+
+std::string Runtime::noDisplayReason() const {
+    const auto* none = dynamic_cast<const detail::NoDisplay*>(state().display.get());
+    return none ? none->why() : std::string();
+}
 
 void Runtime::setAlias(std::string name, std::filesystem::path folder) {
     state().aliases[detail::lower(name)] = std::move(folder);

@@ -1,9 +1,14 @@
 // The four dialog launchers: each opens its dialog, fills it, waits for the user and copies the
 // answer back into the caller's variables only on "OK". The dialog is closed on every path that
-// opened it, including a script or program stopping while the dialog waits.
+// opened it, including a script or program stopping while the dialog waits. Every call that
+// returns records how it ended, for lastDialogOutcome().
+#include <string>
+#include <utility>
+
 #include "qx_utils_library.hpp"
 
 #include "qx/form.hpp"
+#include "qx/runtime.hpp"
 
 namespace qx::utils {
 
@@ -16,16 +21,42 @@ struct DialogCloser {
 };
 
 // An array that a list could not hold would come back empty from the dialog, and an "OK" would
-// then wipe the caller's strings; such a call is refused before the dialog opens.
-bool fitsInList(const listArray& items) { return items.size() <= kSmallIntMax; }
+// then wipe the caller's strings; such a call is refused before the dialog opens. Gives why, or
+// blank when the array fits.
+String tooLongForAList(std::string_view name, const listArray& items) {
+    if (items.size() <= kSmallIntMax) return {};
+    return String(name) + " holds " + std::to_string(items.size()) + " items, more than the " +
+           std::to_string(kSmallIntMax) + " a list can hold";
+}
+
+String cannotOpen(std::string_view path, const OpenResult& opened) {
+    return "cannot open " + String(path) + ": " + opened.why;
+}
+
+// How a call whose dialog opened ended without "OK". Where no display can show the dialog, its
+// wait ends at once with a blank answer that no user gave: the dialog never reached the screen.
+DialogOutcome unanswered(const String& formResponse) {
+    if (String noDisplay = Runtime::instance().noDisplayReason(); !noDisplay.empty())
+        return {DialogOutcome::NotOpened, formResponse, "the dialog cannot be shown: " + noDisplay};
+    return {DialogOutcome::NotAnswered, formResponse,
+            formResponse.empty() ? "the dialog was closed without an answer"
+                                 : "the dialog ended with \"" + formResponse + "\", not \"OK\""};
+}
 
 }  // namespace
 
+Logical QxUtilsLibrary::ended(DialogOutcome outcome) {
+    lastDialogOutcome_ = std::move(outcome);
+    return lastDialogOutcome_.ending == DialogOutcome::Accepted;
+}
+
 Logical QxUtilsLibrary::selectTwo(const TwoListTitles* titles, listArray& availableList, listArray& selectedList) {
-    Logical returnValue = false;
-    if (!fitsInList(availableList) || !fitsInList(selectedList)) return returnValue;
+    String refused = tooLongForAList("availableList", availableList);
+    if (refused.empty()) refused = tooLongForAList("selectedList", selectedList);
+    if (!refused.empty()) return ended({DialogOutcome::NotOpened, {}, std::move(refused)});
     Form dialog;
-    if (!dialog.open(kDuopickPath)) return returnValue;
+    if (OpenResult opened = dialog.open(kDuopickPath); !opened)
+        return ended({DialogOutcome::NotOpened, {}, cannotOpen(kDuopickPath, opened)});
     DialogCloser closer{dialog};
 
     UIObject available = dialog["Available.theList"];
@@ -47,23 +78,22 @@ Logical QxUtilsLibrary::selectTwo(const TwoListTitles* titles, listArray& availa
     if (titles) qx_setSmooth(false);
 
     const String formResponse = dialog.wait();
-    if (formResponse == "OK") {
-        qx_listToArray(available, availableList);
-        qx_listToArray(selected, selectedList);
-        returnValue = true;
-    }
-    return returnValue;
+    if (formResponse != "OK") return ended(unanswered(formResponse));
+    qx_listToArray(available, availableList);
+    qx_listToArray(selected, selectedList);
+    return ended({DialogOutcome::Accepted, formResponse, {}});
 }
 
 Logical QxUtilsLibrary::selectOne(const OneListTitles* titles, std::string_view path, const listArray& selectionsList,
                                   String& selectionString) {
-    Logical returnValue = false;
     // Blanked before the open, so that the caller's string is blank after every call that does
     // not end in a chosen item.
     selectionString.clear();
-    if (!fitsInList(selectionsList)) return returnValue;
+    if (String refused = tooLongForAList("selectionsList", selectionsList); !refused.empty())
+        return ended({DialogOutcome::NotOpened, {}, std::move(refused)});
     Form dialog;
-    if (!dialog.open(path)) return returnValue;
+    if (OpenResult opened = dialog.open(path); !opened)
+        return ended({DialogOutcome::NotOpened, {}, cannotOpen(path, opened)});
     DialogCloser closer{dialog};
 
     UIObject list = dialog["Selections.theList"];
@@ -77,11 +107,9 @@ Logical QxUtilsLibrary::selectOne(const OneListTitles* titles, std::string_view 
     if (titles) qx_setSmooth(false);
 
     const String formResponse = dialog.wait();
-    if (formResponse == "OK") {
-        returnValue = true;
-        if (list.listSelection() > 0) selectionString = list.listValue();
-    }
-    return returnValue;
+    if (formResponse != "OK") return ended(unanswered(formResponse));
+    if (list.listSelection() > 0) selectionString = list.listValue();
+    return ended({DialogOutcome::Accepted, formResponse, {}});
 }
 
 Logical QxUtilsLibrary::qx_selectItems(listArray& availableList, listArray& selectedList) {

@@ -35,6 +35,7 @@ public:
     Logical qx_selectItem(const listArray& selectionsList, String& selectionString) override;
     Logical qx_selectTitledItem(const String& dialogTitle, const listArray& selectionsList,
                                 const String& selectionsTitle, String& selectionString) override;
+    const DialogOutcome& lastDialogOutcome() const override { return lastDialogOutcome_; }
 
     // The library's variables, read only. They are no part of what clients see through a handle.
     LongInt smoothCount() const { return smoothCount_; }
@@ -53,6 +54,8 @@ private:
         const String& selectionsTitle;
     };
     Logical selectTwo(const TwoListTitles* titles, listArray& availableList, listArray& selectedList);
+    // Records how a launcher call ended and gives its result.
+    Logical ended(DialogOutcome outcome);
     Logical selectOne(const OneListTitles* titles, std::string_view path, const listArray& selectionsList,
                       String& selectionString);
 
@@ -78,6 +81,8 @@ private:
     LongInt smoothCount_ = 0;
     LongInt debugCount_ = 0;
     Logical debugFlag_ = false;
+    // Only explains the launchers' FALSE; no routine reads it.
+    DialogOutcome lastDialogOutcome_;
 };
 
 }  // namespace qx::utils

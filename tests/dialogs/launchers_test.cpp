@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <functional>
 
 #include "dialog_session.hpp"
 #include "qx/headless.hpp"
@@ -116,6 +117,79 @@ TEST_F(DialogTest, RoundTripsLeaveNothingBehind) {
     EXPECT_TRUE(Runtime::instance().openForms().empty());
     EXPECT_EQ(Runtime::instance().loadedModuleCount(), modules);
     EXPECT_EQ(Runtime::instance().openLibraryCount(), libraries);
+}
+
+// Every way out of a launcher, as lastDialogOutcome tells it: the FALSE of a user who did not
+// answer apart from the FALSE of a dialog that never reached the screen, and why.
+TEST_F(DialogTest, TheLastOutcomeTellsTheFalsesApart) {
+    using Ending = DialogOutcome::Ending;
+    EXPECT_EQ(lib->lastDialogOutcome().ending, DialogOutcome::NoCall);
+    listArray tooMany;
+    tooMany.setSize(kSmallIntMax + 1);
+    struct Case {
+        const char* name;
+        std::function<bool()> call;  // queues what the user does, then calls a launcher
+        Ending ending;
+        String response;
+        String why;  // a part of the reason
+    };
+    const Case cases[] = {
+        {"OK in the two-list dialog",
+         [&] {
+             clickLater("ok_button");
+             listArray available{"a"}, selected;
+             return lib->qx_selectItems(available, selected);
+         },
+         DialogOutcome::Accepted, "OK", ""},
+        {"Cancel in the one-list dialog",
+         [&] {
+             clickLater("cancel_button");
+             String choice;
+             return lib->qx_selectTitledItem("T", listArray{"a"}, "L", choice);
+         },
+         DialogOutcome::NotAnswered, "Cancel", "the dialog ended with \"Cancel\", not \"OK\""},
+        {"the window closed",
+         [&] {
+             display->queue([] { input::closeRequest(Runtime::instance().activeForm()); });
+             listArray available, selected;
+             return lib->qx_selectTitledItems("T", available, "A", selected, "S");
+         },
+         DialogOutcome::NotAnswered, "", "the dialog was closed without an answer"},
+        {"an array past what a list holds",
+         [&] {
+             listArray selected;
+             return lib->qx_selectItems(selected, tooMany);
+         },
+         DialogOutcome::NotOpened, "", "selectedList holds 32768 items, more than the 32767 a list can hold"},
+        {"OK in the one-list dialog with nothing current",
+         [&] {
+             clickLater("ok_button");
+             String choice;
+             return lib->qx_selectItem(listArray{"a"}, choice);
+         },
+         DialogOutcome::Accepted, "OK", ""},
+        {"no display to show it on",
+         [&] {
+             Runtime::instance().setNoDisplay("there is no screen here");
+             ::testing::internal::CaptureStderr();
+             String choice;
+             const bool accepted = lib->qx_selectItem(listArray{"a"}, choice);
+             ::testing::internal::GetCapturedStderr();
+             return accepted;
+         },
+         DialogOutcome::NotOpened, "", "the dialog cannot be shown: there is no screen here"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool accepted = c.call();
+        const DialogOutcome& outcome = lib->lastDialogOutcome();
+        EXPECT_EQ(accepted, c.ending == DialogOutcome::Accepted);
+        EXPECT_EQ(outcome.ending, c.ending);
+        EXPECT_EQ(outcome.response, c.response);
+        EXPECT_NE(outcome.why.find(c.why), String::npos) << outcome.why;
+        EXPECT_EQ(outcome.why.empty(), c.why.empty()) << outcome.why;
+        EXPECT_TRUE(Runtime::instance().openForms().empty());
+    }
 }
 
 TEST_F(DialogTest, OneListSmoothSwitchIsNotCounted) {

@@ -1,5 +1,6 @@
 // The C++ face of the library as an application meets it: listArray as a standard container, the
-// module paths as named constants, and the interface in namespace qx under its old name too.
+// module paths as named constants, the interface in namespace qx under its old name too, and the
+// reason behind a launcher's FALSE.
 #include <algorithm>
 #include <iterator>
 #include <ranges>
@@ -63,6 +64,22 @@ TEST_F(ModulePaths, EachConstantOpensItsModule) {
         EXPECT_TRUE(shown) << path << ": " << shown.why;
         dialog.close();
     }
+}
+
+// With the dialogs' modules gone from where the alias points, a launcher still answers FALSE,
+// and the library says that the dialog could not open, and which open failed.
+TEST_F(ModulePaths, ALauncherWithItsDialogMissingSaysWhy) {
+    Library<QxUtils> lib;
+    ASSERT_TRUE(lib.open(kQxUtilsPath));
+    Runtime::instance().removeAlias("QX_Utils");
+    listArray available{"a"};
+    listArray selected;
+    EXPECT_FALSE(lib->qx_selectItems(available, selected));
+    const DialogOutcome& outcome = lib->lastDialogOutcome();
+    EXPECT_EQ(outcome.ending, DialogOutcome::NotOpened);
+    EXPECT_EQ(outcome.why.rfind("cannot open :QX_Utils:duopick: ", 0), 0u) << outcome.why;
+    EXPECT_GT(outcome.why.size(), std::string_view("cannot open :QX_Utils:duopick: ").size());
+    EXPECT_EQ(available, listArray{"a"});
 }
 
 }  // namespace

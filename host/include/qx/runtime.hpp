@@ -47,6 +47,9 @@ public:
     // Takes the display away where none can be shown: forms then show nowhere, and a wait ends
     // at once with a blank value. The first such wait says `why` on standard error.
     void setNoDisplay(std::string why);
+    // Why forms cannot be shown (the reason setNoDisplay was given), or blank while a display
+    // can show them.
+    std::string noDisplayReason() const;
 
     // Aliases map a name (without regard to case) to a folder of modules.
     void setAlias(std::string name, std::filesystem::path folder);

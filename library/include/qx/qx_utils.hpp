@@ -38,9 +38,34 @@ inline constexpr std::string_view kQxUtilsPath = ":QX_Utils:QX_UTILS";
 inline constexpr std::string_view kDuopickPath = ":QX_Utils:duopick";
 inline constexpr std::string_view kSolopickPath = ":QX_Utils:solopick";
 
+// How the last launcher call ended, for a caller that got FALSE and wants to know why. FALSE
+// stays the answer of a cancelled dialog and of one that could not open alike; this only tells
+// them apart, for a developer's log or a program's exit status:
+//
+//     if (!qx_UtilsLib->qx_selectItem(choices, choice)) {
+//         const qx::DialogOutcome& outcome = qx_UtilsLib->lastDialogOutcome();
+//         if (outcome.ending == qx::DialogOutcome::NotOpened) std::cerr << outcome.why << '\n';
+//     }
+struct DialogOutcome {
+    enum Ending {
+        NoCall,       // no launcher of this library has run yet
+        Accepted,     // the user pressed OK: the launcher gave TRUE
+        NotAnswered,  // the dialog ended without OK: Cancel, or its window closed
+        NotOpened,    // the dialog never opened: the call was refused or the open failed
+    };
+    Ending ending = NoCall;
+    // What the dialog's wait returned: "OK", "Cancel", or blank when its window was closed.
+    // Blank unless the dialog opened.
+    String response;
+    // For NotAnswered and NotOpened, why, in a sentence for a developer; blank otherwise.
+    String why;
+};
+
 class QxUtils : public LibraryBase {
 public:
-    static constexpr std::string_view kInterfaceId = "QX_UTILS/1";
+    // The version moves with every change to the table below, so that a module and an
+    // application built against different tables refuse each other at open.
+    static constexpr std::string_view kInterfaceId = "QX_UTILS/2";
     std::string_view interfaceId() const override { return kInterfaceId; }
 
     // Nesting switches. Each TRUE must be matched by a FALSE; an unmatched FALSE is ignored.
@@ -81,7 +106,7 @@ public:
     // The selection dialog launchers come after every routine above, so that they leave the
     // order of the earlier entries unchanged. Each opens its dialog, waits for the user and gives
     // TRUE when the user accepted with OK; FALSE when the user cancelled or the dialog could not
-    // be opened. The caller's variables change only on OK, except that selectionString is blanked
+    // be opened (lastDialogOutcome() tells which, and why). The caller's variables change only on OK, except that selectionString is blanked
     // at the start of every call. Arrays past 32,767 items are refused: FALSE, nothing changed.
 
     // The two-list dialog: on TRUE both arrays hold the lists' items in the order shown.
@@ -94,6 +119,10 @@ public:
     virtual Logical qx_selectItem(const listArray& selectionsList, String& selectionString) = 0;
     virtual Logical qx_selectTitledItem(const String& dialogTitle, const listArray& selectionsList,
                                         const String& selectionsTitle, String& selectionString) = 0;
+
+    // How the last of the four launchers above ended, in this runtime (the library instance is
+    // shared by all its handles).
+    virtual const DialogOutcome& lastDialogOutcome() const = 0;
 };
 
 }  // namespace qx
