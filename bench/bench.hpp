@@ -10,7 +10,7 @@
 
 #include "items.hpp"
 #include "qx/form.hpp"
-#include "qx/script.hpp"
+#include "qx/script/driver.hpp"
 
 namespace qxbench {
 

@@ -24,6 +24,7 @@ using qx::listArray;
 using qx::LongInt;
 using qx::Point;
 using qx::UIObject;
+namespace view = qx::view;
 
 class HeadlessScreen final : public Screen {
 public:
@@ -37,7 +38,7 @@ public:
 
 private:
     qx::headless::HeadlessDisplay& display_;
-    qx::script::HeadlessDriver driver_;
+    qx::headless::HeadlessDriver driver_;
 };
 
 // The two-list dialog, open and not waiting, with a library handle of the benchmark's own.
@@ -92,15 +93,15 @@ void move(benchmark::State& state, Screen& screen, Texts t, std::size_t n) {
     for (auto _ : state) {
         state.PauseTiming();
         UIObject source = forth ? d.available : d.selected;
-        ok = ok && d.click(source, source.listTopRow() + 1);
+        ok = ok && d.click(source, view::listTopRow(source) + 1);
         screen.paint();
-        const LongInt before = d.form.paintCount();
+        const LongInt before = view::paintCount(d.form);
         const UIObject button = d.form[forth ? "Add_Button" : "Remove_Button"];
         state.ResumeTiming();
         d.click(button);
         screen.paint();
         state.PauseTiming();
-        paints.total += d.form.paintCount() - before;
+        paints.total += view::paintCount(d.form) - before;
         ok = ok && d.selected.listCount() == (forth ? 1 : 0);
         forth = !forth;
         state.ResumeTiming();
@@ -118,10 +119,10 @@ void paintOnly(benchmark::State& state, Screen& screen, Texts t, std::size_t n) 
     d.fill(h.first, h.second);
     PaintCount paints;
     for (auto _ : state) {
-        const LongInt before = d.form.paintCount();
+        const LongInt before = view::paintCount(d.form);
         d.available.setListSelection(d.available.listSelection());
         screen.paint();
-        paints.total += d.form.paintCount() - before;
+        paints.total += view::paintCount(d.form) - before;
     }
     if (paints.total == 0) state.SkipWithError("the dialog was not painted");
     paints.report(state);
@@ -140,10 +141,10 @@ void command(benchmark::State& state, Screen& screen, Texts t, std::size_t n, co
             d.fill(h.first, h.second);
             state.ResumeTiming();
         }
-        const LongInt before = d.form.paintCount();
+        const LongInt before = view::paintCount(d.form);
         d.click(d.form[button]);
         screen.paint();
-        paints.total += d.form.paintCount() - before;
+        paints.total += view::paintCount(d.form) - before;
     }
     const LongInt all = static_cast<LongInt>(h.first.size() + h.second.size());
     const LongInt half = static_cast<LongInt>(h.first.size());
@@ -164,8 +165,8 @@ void roundTrip(benchmark::State& state, Screen& screen, Texts t, std::size_t n) 
         Form dialog = qx::Runtime::instance().activeForm();
         if (!dialog.isWaiting()) return false;
         // A person answers only what has been painted; until then this turn only looks.
-        if (dialog.paintCount() == 0) return true;
-        paints.total += dialog.paintCount();
+        if (view::paintCount(dialog) == 0) return true;
+        paints.total += view::paintCount(dialog);
         Point ok;
         if (!qx::input::pointOf(dialog["ok_button"], 0, ok)) return false;
         screen.driver().press(dialog, ok, false);
@@ -208,9 +209,9 @@ void openToFirstPaint(benchmark::State& state, Screen& screen, Texts t, std::siz
         available.setScroll(Point(0, 0));
         selected.setScroll(Point(0, 0));
         lib->qx_setSmooth(false);
-        for (int turn = 0; turn < 100 && dialog.paintCount() == 0; ++turn) screen.paint();
+        for (int turn = 0; turn < 100 && view::paintCount(dialog) == 0; ++turn) screen.paint();
         state.PauseTiming();
-        paints.total += dialog.paintCount();
+        paints.total += view::paintCount(dialog);
         ok = ok && available.listCount() == static_cast<LongInt>(h.first.size());
         dialog.close();
         screen.paint();

@@ -11,7 +11,7 @@ add_library(qxtoolkit::toolkit ALIAS qxtoolkit)
 set_target_properties(qxtoolkit PROPERTIES EXPORT_NAME toolkit)
 target_link_libraries(qxtoolkit INTERFACE qx::program qx::utils_headers)
 
-set(qx_exported qxhost qxheadless qxprogram qxutils_headers qxtoolkit)
+set(qx_exported qxhost qxscript qxheadless qxprogram qxutils_headers qxtoolkit)
 set(QX_PACKAGE_HAS_QT OFF)
 if(TARGET qxqt)
   list(APPEND qx_exported qxqt)
@@ -27,7 +27,7 @@ install(TARGETS qxutils_module qx_duopick qx_solopick
 install(TARGETS formrun pickdemo qxpick RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/docs/qxpick.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
-set(qx_header_dirs host/include host/headless/include tools/program/include library/include)
+set(qx_header_dirs host/include host/script/include host/headless/include tools/program/include library/include)
 if(TARGET qxqt)
   list(APPEND qx_header_dirs host/qt/include)
 endif()

@@ -6,12 +6,12 @@
 int main(int argc, char** argv) {
     qx::program::Session session("pickdemo", "pickdemo [OPTIONS]", "qt");
     return session.run(argc, argv, [](qx::program::Session& s) {
-        if (!s.arguments().empty()) s.fail(qx::program::kExitUsage, "takes no form path; it opens its own form");
+        if (!s.arguments().empty()) s.fail(qx::script::kExitUsage, "takes no form path; it opens its own form");
         static const qx::FormDefinition definition{qx::pickdemo::design, qx::pickdemo::attach};
         qx::Form form;
         if (qx::OpenResult r = form.open(definition); !r)
-            s.fail(qx::program::kExitCannotOpen, "the demonstration form could not open: " + r.why);
-        s.frontend().run();
+            s.fail(qx::script::kExitCannotOpen, "the demonstration form could not open: " + r.why);
+        s.runDisplay();
         return 0;
     });
 }

@@ -261,7 +261,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             runSession(env, user, s, available, selected);
             env.display->clearRecords();
         }
-    } catch (const headless::ScriptStop& stop) {
+    } catch (const script::Stop& stop) {
         violated("a wait stopped", stop.message);
     }
     env.display->setUser({});

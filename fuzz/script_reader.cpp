@@ -18,7 +18,8 @@
 #include "qx/headless.hpp"
 #include "qx/input.hpp"
 #include "qx/runtime.hpp"
-#include "qx/script.hpp"
+#include "qx/script/paths.hpp"
+#include "qx/script/user.hpp"
 
 namespace {
 
@@ -140,16 +141,16 @@ void checkShowExpect(Form form, std::string_view path) {
     std::vector<script::Line> lines;
     try {
         lines = script::parse(line);
-    } catch (const headless::ScriptStop& stop) {
+    } catch (const script::Stop& stop) {
         violated("what a path reads does not parse as an expect line", stop.message + " in " + line);
     }
     if (lines.size() != 1 || lines[0].expected != *value) violated("the expect line does not keep the value", line);
-    script::HeadlessDriver driver(display());
+    headless::HeadlessDriver driver(display());
     std::ostringstream out;
     script::ScriptUser user(std::move(lines), driver, out);
     try {
         user.step();
-    } catch (const headless::ScriptStop& stop) {
+    } catch (const script::Stop& stop) {
         violated("what a path reads does not hold as an expectation", stop.message);
     }
 }
@@ -164,7 +165,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<script::Line> lines;
     try {
         lines = script::parse(text);
-    } catch (const headless::ScriptStop& stop) {
+    } catch (const script::Stop& stop) {
         if (stop.status != 2) violated("a line that cannot be read stops with a status other than 2", stop.message);
         const auto colon = stop.message.find(':');
         std::size_t number = 0;
@@ -198,16 +199,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The lines that parsed, as the user of a program that waits on the small form and then runs
     // the rest of the script, until the lines run out or one stops the run.
-    script::HeadlessDriver driver(display());
+    headless::HeadlessDriver driver(display());
     std::ostringstream out;
     script::ScriptUser user(std::move(lines), driver, out);
     display().setUser([&user] { return user.step(); });
-    display().setMessageShown([&user](const headless::MessageRecord& m) { user.messageShown(m); });
+    display().setMessageShown([&user](const script::MessageRecord& m) { user.messageShown(m); });
     try {
         const String answer = form.wait();
         out << "wait = " << script::quote(answer) << '\n';
         display().run();
-    } catch (const headless::ScriptStop& stop) {
+    } catch (const script::Stop& stop) {
         // Stopping is a script's normal way to fail.
         out << "stop " << stop.status << ": " << stop.message << '\n';
     }

@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
         }
         qx::Library<qx::QxUtils> qx_UtilsLib;
         if (qx::OpenResult r = qx_UtilsLib.open(qx::kQxUtilsPath); !r)
-            s.fail(qx::program::kExitCannotOpen, "cannot open QX_UTILS: " + r.why);
+            s.fail(qx::script::kExitCannotOpen, "cannot open QX_UTILS: " + r.why);
         qx::listArray shop{"Apples", "Bread", "Cheese", "Dates"};
         if (!qx_UtilsLib->qx_selectTitledItems("Shopping", shop, "In the shop:", basket, "In the basket:")) {
             s.say("nothing bought");

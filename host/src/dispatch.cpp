@@ -18,7 +18,7 @@ bool sendTo(Node* n, std::string_view event, Event& e) {
     FormScope scope(n->form);
     // A copy, with its module, in case the handler replaces itself.
     const ModuleCode<Handler> h = it->second;
-    h.fn()(UIObject(n), e);
+    h.fn()(detail::handleOf(n), e);
     return true;
 }
 
@@ -56,7 +56,7 @@ bool contains(const std::vector<Node*>& v, Node* n) {
 bool sendFocusEvents(const std::vector<Node*>& nodes, EventKind kind, std::string_view name,
                      FormInstance* f, unsigned generation) {
     for (Node* n : nodes) {
-        Event e(kind, UIObject(n));
+        Event e(kind, detail::handleOf(n));
         sendTo(n, name, e);
         if (f->closed || f->focusGeneration != generation) return false;
     }
@@ -109,7 +109,7 @@ using detail::Node;
 namespace {
 
 FormInstance* instanceOf(const Form& form) {
-    Node* root = form.root().node();
+    Node* root = detail::nodeOf(form.root());
     return root ? root->form : nullptr;
 }
 
@@ -151,7 +151,7 @@ LongInt itemAt(Node* list, Point p) {
 }
 
 void pushButton(Node* button) {
-    Event e(EventKind::PushButton, UIObject(button));
+    Event e(EventKind::PushButton, detail::handleOf(button));
     detail::sendTo(button, "pushButton", e);
 }
 
@@ -216,7 +216,7 @@ void typeAhead(Node* list, char c) {
     if (fresh) t.prefix.clear();
     t.prefix += c;
 
-    UIObject l(list);
+    UIObject l = detail::handleOf(list);
     const LongInt count = l.listCount();
     const LongInt sel = l.listSelection();
     if (count == 0) return;
@@ -239,7 +239,7 @@ void listKey(Node* list, std::string_view vk) {
     }
     // Any other key ends the word being typed.
     list->form->typeAhead.prefix.clear();
-    UIObject l(list);
+    UIObject l = detail::handleOf(list);
     const LongInt count = l.listCount();
     if (count == 0) return;
     const LongInt sel = l.listSelection();
@@ -266,7 +266,7 @@ void requestClose(FormInstance* f) {
 
 UIObject hitTest(Form form, Point p) {
     FormInstance* f = instanceOf(form);
-    return UIObject(f ? hitNode(f->root.get(), p) : nullptr);
+    return detail::handleOf(f ? hitNode(f->root.get(), p) : nullptr);
 }
 
 void mousePress(Form form, Point p, bool doubleClick) {
@@ -276,7 +276,7 @@ void mousePress(Form form, Point p, bool doubleClick) {
     Node* hit = hitNode(f->root.get(), p);
     f->capture = hit;
     if (!hit) return;
-    Event e(doubleClick ? EventKind::MouseDouble : EventKind::MouseDown, UIObject(hit));
+    Event e(doubleClick ? EventKind::MouseDouble : EventKind::MouseDown, detail::handleOf(hit));
     e.setLocation(p);
     detail::bubble(hit, doubleClick ? "mouseDouble" : "mouseDown", e);
     if (f->closed || e.isDefaultDisabled() || !hit->alive()) return;
@@ -288,7 +288,7 @@ void mousePress(Form form, Point p, bool doubleClick) {
     if (Node* list = nearest(hit, ObjectClass::List); list && !doubleClick) {
         // The second press of a double click leaves the highlight alone: the first one set it,
         // and the double-click handler may already have changed the list under the pointer.
-        if (const LongInt item = itemAt(list, p)) UIObject(list).setListSelection(item);
+        if (const LongInt item = itemAt(list, p)) detail::handleOf(list).setListSelection(item);
     }
     if (Node* button = nearest(hit, ObjectClass::Button)) {
         f->pressed = button;
@@ -308,7 +308,7 @@ void mouseRelease(Form form, Point p) {
     f->pressed = nullptr;
     if (armed) detail::markDirty(armed);
     if (!target) return;
-    Event e(EventKind::MouseUp, UIObject(target));
+    Event e(EventKind::MouseUp, detail::handleOf(target));
     e.setLocation(p);
     detail::bubble(target, "mouseUp", e);
     if (f->closed || e.isDefaultDisabled()) return;
@@ -320,7 +320,7 @@ void key(Form form, std::string_view vk, Modifiers m) {
     if (!f) return;
     FormScope scope(f);
     Node* target = f->focus ? f->focus : f->root.get();
-    Event e(EventKind::KeyPhysical, UIObject(target));
+    Event e(EventKind::KeyPhysical, detail::handleOf(target));
     e.setKey(String(vk), m);
     detail::bubble(target, "keyPhysical", e);
     if (f->closed || e.isDefaultDisabled()) return;
@@ -367,7 +367,7 @@ bool isKeyName(std::string_view vk) {
 }
 
 bool pointOf(UIObject object, LongInt item, Point& out) {
-    Node* n = object.node();
+    Node* n = detail::nodeOf(object);
     if (!n) return false;
     const Point o = n->pagePosition();
     if (item == 0) {

@@ -13,7 +13,7 @@ using detail::Node;
 namespace {
 
 FormInstance* instanceOf(const UIObject& root) {
-    Node* n = root.node();
+    Node* n = detail::nodeOf(root);
     return n ? n->form : nullptr;
 }
 
@@ -54,10 +54,7 @@ OpenResult build(FormInstance& f, const FormDesign& design) {
         node->name = row.name.empty() ? automaticName(row.cls, number) : row.name;
         node->rect = row.rect;
         node->rows = detail::rowsFor(row.rect.height);
-        if (row.cls == ObjectClass::List) {
-            node->formDirty = &f.dirty;
-            node->anchor->list = node.get();
-        }
+        if (row.cls == ObjectClass::List) node->anchor->list = node.get();
         node->canFocus = row.focus;
         node->visible = row.visible;
         node->value = row.value;
@@ -77,15 +74,15 @@ void sendOpenEvents(FormInstance& f) {
     Node* root = f.root.get();
     // Each object's open goes first to the form's handler as a pre-filter, then to the object.
     for (Node* n : std::vector<Node*>(f.designOrder)) {
-        Event pre(EventKind::Open, UIObject(n));
+        Event pre(EventKind::Open, detail::handleOf(n));
         pre.setPreFilter(true);
         detail::sendTo(root, "open", pre);
         if (f.closed) return;
-        Event own(EventKind::Open, UIObject(n));
+        Event own(EventKind::Open, detail::handleOf(n));
         detail::sendTo(n, "open", own);
         if (f.closed) return;
     }
-    Event self(EventKind::Open, UIObject(root));
+    Event self(EventKind::Open, detail::handleOf(root));
     detail::sendTo(root, "open", self);
 }
 
@@ -202,29 +199,12 @@ void Form::close() {
 
 UIObject Form::focusObject() const {
     FormInstance* f = instanceOf(root_);
-    return UIObject(f ? f->focus : nullptr);
+    return detail::handleOf(f ? f->focus : nullptr);
 }
 
 UIObject Form::pressedObject() const {
     FormInstance* f = instanceOf(root_);
-    return UIObject(f ? f->pressed : nullptr);
-}
-
-LongInt Form::paintCount() const {
-    FormInstance* f = instanceOf(root_);
-    return f ? f->paints : 0;
-}
-
-bool Form::isDirty() const {
-    FormInstance* f = instanceOf(root_);
-    return f && f->dirty;
-}
-
-void Form::notePainted() {
-    if (FormInstance* f = instanceOf(root_)) {
-        f->dirty = false;
-        ++f->paints;
-    }
+    return detail::handleOf(f ? f->pressed : nullptr);
 }
 
 bool Form::isWaiting() const {

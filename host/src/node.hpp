@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "qx/display.hpp"
 #include "qx/form.hpp"
 #include "qx/library.hpp"
 #include "qx/module.hpp"
@@ -120,7 +121,8 @@ struct FormInstance {
     TypeAhead typeAhead;
 
     LongInt paints = 0;
-    bool dirty = false;
+    bool dirty = false;                 // something changed since the last paint
+    std::vector<Node*> changedNodes;    // what changed, each once, in the order it first did
     int busy = 0;  // handlers or dispatches of this form on the stack
 
     ~FormInstance();
@@ -174,14 +176,30 @@ inline void detachAnchor(Node* n) {
 
 // Marks a clean form dirty and tells the display when it should paint.
 void noteChanged(FormInstance* f);
-// Marks the form as changed. A form that is dirty already stays so until its next paint, which
-// makes the check inline all that the library's item loops pay for each write.
-inline void markDirty(FormInstance* f) {
-    if (f && !f->dirty) noteChanged(f);
-}
+// Marks an object, and with it its form, as changed. An object that changed already stays so
+// until its form's next paint, which makes the check inline all that the library's item loops
+// pay for each write.
 inline void markDirty(Node* n) {
-    if (n) markDirty(n->form);
+    if (!n || n->changed) return;
+    FormInstance* f = n->form;
+    if (!f) return;
+    n->changed = true;
+    f->changedNodes.push_back(n);
+    if (!f->dirty) noteChanged(f);
 }
+// A change to every row of a list object: its count or its scroll position.
+inline void markAllRows(Node* n) {
+    n->allRowsChanged = true;
+    markDirty(n);
+}
+
+// Handles and nodes, for the runtime only: a UIObject hides its node from everyone else.
+struct Access {
+    static Node* node(const UIObject& o) { return o.node(); }
+    static UIObject handle(Node* n) { return UIObject(n); }
+};
+inline Node* nodeOf(const UIObject& o) { return Access::node(o); }
+inline UIObject handleOf(Node* n) { return Access::handle(n); }
 // Closes a form: the display lets go of it, its handles turn invalid, and it is destroyed once
 // none of its handlers is running any more.
 void closeForm(FormInstance* f);

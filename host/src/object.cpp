@@ -59,11 +59,6 @@ const Look& defaultLook() {
     return look;
 }
 
-const String& blankString() {
-    static const String s;
-    return s;
-}
-
 // The nearest object of that name in the subtree of `from`: breadth first, so that a shallower
 // object wins, and design order among objects at the same depth. The later steps of a dotted
 // path look only inside the object that the previous step found, not at the object itself.
@@ -235,7 +230,7 @@ void UIObject::setListCount(LongInt count) {
     n->items.resize(size);
     // The current item cannot outlive its position.
     if (n->selection > static_cast<LongInt>(size)) n->selection = 0;
-    detail::markDirty(n);
+    detail::markAllRows(n);
 }
 
 // The inline parts in the header have checked that this is a list object of an open form.
@@ -247,6 +242,7 @@ void UIObject::setListSelectionAndMark(LongInt pos) {
 
 void UIObject::setListValueAndMark(String v) {
     Node* n = node();
+    n->noteItemChanged(n->selection);
     n->items[static_cast<std::size_t>(n->selection - 1)] = std::move(v);
     detail::markDirty(n);
 }
@@ -260,7 +256,7 @@ void UIObject::setScroll(Point p) {
     Node* n = node();
     if (!n) return;
     n->scroll = p;
-    detail::markDirty(n);
+    detail::markAllRows(n);
 }
 
 Point UIObject::fullSize() const {
@@ -268,22 +264,6 @@ Point UIObject::fullSize() const {
     if (!n) return {};
     if (n->cls != ObjectClass::List) return {n->rect.width, n->rect.height};
     return {n->rect.width, static_cast<LongInt>(n->items.size()) * kListItemHeight};
-}
-
-const String& UIObject::listItem(LongInt i) const {
-    Node* n = node();
-    if (!n || i < 1 || i > static_cast<LongInt>(n->items.size())) return blankString();
-    return n->items[static_cast<std::size_t>(i - 1)];
-}
-
-LongInt UIObject::listTopRow() const {
-    Node* n = node();
-    return n ? n->topRow() : 0;
-}
-
-LongInt UIObject::listVisibleRows() const {
-    Node* n = node();
-    return n ? n->visibleRows() : 0;
 }
 
 // The caller's address tells which module's code is being attached; the form's own module keeps

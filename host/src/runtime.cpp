@@ -33,6 +33,11 @@ public:
         std::cerr << program_invocation_short_name << ": cannot show " << waitingOn.name() << ": " << why_
                   << std::endl;
     }
+    void run() override {}
+    bool takePicture(Form, const std::string&, std::string& error) override {
+        error = why_;
+        return false;
+    }
 
     const std::string& why() const { return why_; }
 
@@ -66,7 +71,7 @@ bool equalsNoCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-Form formOf(FormInstance* f) { return Form(UIObject(f ? f->root.get() : nullptr)); }
+Form formOf(FormInstance* f) { return Form(detail::handleOf(f ? f->root.get() : nullptr)); }
 
 void noteChanged(FormInstance* f) {
     f->dirty = true;
@@ -132,7 +137,7 @@ void delayScreenUpdates(bool hold) {
     // Whatever changed while updates were held is painted once, when the loop is next idle. The
     // forms go by handle, which turns invalid if one closes while the display is told of another.
     for (Form& form : Runtime::instance().openForms()) {
-        detail::Node* root = form.root().node();
+        detail::Node* root = detail::nodeOf(form.root());
         if (root && root->form->dirty && root->form->shown) s.display->repaintNeeded(form);
     }
 }

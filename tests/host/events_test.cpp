@@ -354,8 +354,8 @@ TEST_F(DefaultsTest, ListKeysMoveTheCurrentItem) {
         EXPECT_EQ(names().listSelection(), c.to);
         // Every key leaves the current item in view.
         if (c.to > 0) {
-            const LongInt top = names().listTopRow();
-            EXPECT_TRUE(c.to - 1 >= top && c.to - 1 < top + names().listVisibleRows()) << "top row " << top;
+            const LongInt top = view::listTopRow(names());
+            EXPECT_TRUE(c.to - 1 >= top && c.to - 1 < top + view::listVisibleRows(names())) << "top row " << top;
         }
     }
     // Keys move nothing in an empty list.

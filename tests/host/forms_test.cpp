@@ -114,7 +114,7 @@ TEST_F(FormsTest, AWaitWithNobodyLeftToActStopsInsteadOfHanging) {
     try {
         form.wait();
         ADD_FAILURE() << "the wait returned";
-    } catch (const headless::ScriptStop& stop) {
+    } catch (const script::Stop& stop) {
         EXPECT_EQ(stop.status, 2);
     }
     EXPECT_FALSE(form.isWaiting());
@@ -231,7 +231,7 @@ TEST_F(FormsTest, HandlesOfAClosedFormFailSafely) {
     EXPECT_EQ(list.listCount(), 0);
     EXPECT_EQ(list.listSelection(), 0);
     EXPECT_EQ(list.listValue(), "");
-    EXPECT_EQ(list.listItem(1), "");
+    EXPECT_EQ(view::listItem(list, 1), "");
     EXPECT_FALSE(list.visible());
     EXPECT_FALSE(list.focus());
     EXPECT_FALSE(list.find("Names").isValid());

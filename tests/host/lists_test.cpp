@@ -24,7 +24,7 @@ protected:
         })));
         list = form["Names.theList"];
         ASSERT_EQ(list.className(), "List");
-        ASSERT_EQ(list.listVisibleRows(), 4);
+        ASSERT_EQ(view::listVisibleRows(list), 4);
     }
 };
 
@@ -57,7 +57,7 @@ TEST_F(ListsTest, SelectionMakesAnItemCurrentAndOutOfRangeMakesNone) {
         list.setListSelection(3);
         list.setListSelection(written);
         EXPECT_EQ(list.listSelection(), current);
-        EXPECT_EQ(list.listValue(), current ? list.listItem(current) : "");
+        EXPECT_EQ(list.listValue(), current ? view::listItem(list, current) : "");
     }
 }
 

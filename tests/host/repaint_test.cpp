@@ -31,9 +31,9 @@ protected:
 
 TEST_F(RepaintTest, EveryChangePaintsOnceAtTheNextIdleMoment) {
     idle();
-    EXPECT_EQ(form.paintCount(), 1);  // the new window
+    EXPECT_EQ(view::paintCount(form), 1);  // the new window
     idle();
-    EXPECT_EQ(form.paintCount(), 1);  // nothing changed
+    EXPECT_EQ(view::paintCount(form), 1);  // nothing changed
 
     const std::vector<std::pair<const char*, std::function<void(Form)>>> changes = {
         {"value", [](Form f) { f["Caption"].setValue("new"); }},
@@ -54,20 +54,72 @@ TEST_F(RepaintTest, EveryChangePaintsOnceAtTheNextIdleMoment) {
     };
     for (const auto& [what, change] : changes) {
         SCOPED_TRACE(what);
-        const LongInt before = form.paintCount();
+        const LongInt before = view::paintCount(form);
         change(form);
-        EXPECT_TRUE(form.isDirty());
+        EXPECT_TRUE(view::isDirty(form));
         idle();
-        EXPECT_EQ(form.paintCount(), before + 1);
-        EXPECT_FALSE(form.isDirty());
+        EXPECT_EQ(view::paintCount(form), before + 1);
+        EXPECT_FALSE(view::isDirty(form));
         idle();
-        EXPECT_EQ(form.paintCount(), before + 1);
+        EXPECT_EQ(view::paintCount(form), before + 1);
+    }
+}
+
+TEST_F(RepaintTest, ADisplayLearnsWhichObjectsAndRowsChangedSinceTheLastPaint) {
+    struct Case {
+        const char* what;
+        std::function<void(Form)> change;
+        std::vector<std::string> objects;  // in the order they first changed
+        view::ChangedRows rows;            // of theList
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](Form) {}, {}, {}},
+        {"a caption", [](Form f) { f["Caption"].setValue("new"); }, {"Caption"}, {}},
+        {"the current item", [](Form f) { f["theList"].setListSelection(2); }, {"theList"}, {false, 2, 2}},
+        {"the current item twice: the old one and both new ones",
+         [](Form f) {
+             f["theList"].setListSelection(1);
+             f["theList"].setListSelection(3);
+         },
+         {"theList"}, {false, 1, 3}},
+        {"an item's text",
+         [](Form f) {
+             f["theList"].setListSelection(3);
+             f["theList"].setListValue("C");
+         },
+         {"theList"}, {false, 3, 3}},
+        {"the count", [](Form f) { f["theList"].setListCount(5); }, {"theList"}, {true, 0, 0}},
+        {"the scroll position", [](Form f) { f["theList"].setScroll({0, 240}); }, {"theList"}, {true, 0, 0}},
+        {"a click on an item", [](Form f) { click(f, f["Names.theList"], 2); }, {"theList"}, {false, 2, 2}},
+        {"several objects, each once",
+         [](Form f) {
+             f["Caption"].setValue("one");
+             f["theList"].setListSelection(1);
+             f["Caption"].setValue("two");
+         },
+         {"Caption", "theList"}, {false, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Each case starts from a painted form with no item current and the list at its top.
+        form["theList"].setListSelection(0);
+        form["theList"].setScroll({0, 0});
+        idle();
+        ASSERT_TRUE(view::changedObjects(form).empty());
+        c.change(form);
+        std::vector<std::string> names;
+        for (const UIObject& o : view::changedObjects(form)) names.push_back(o.name());
+        EXPECT_EQ(names, c.objects);
+        EXPECT_EQ(view::changedRows(form["theList"]), c.rows);
+        idle();
+        EXPECT_TRUE(view::changedObjects(form).empty());
+        EXPECT_EQ(view::changedRows(form["theList"]), view::ChangedRows{});
     }
 }
 
 TEST_F(RepaintTest, DelayScreenUpdatesHoldsPaintsBackUntilItIsSwitchedOff) {
     idle();
-    const LongInt start = form.paintCount();
+    const LongInt start = view::paintCount(form);
 
     delayScreenUpdates(true);
     EXPECT_TRUE(Runtime::instance().updatesHeld());
@@ -75,37 +127,37 @@ TEST_F(RepaintTest, DelayScreenUpdatesHoldsPaintsBackUntilItIsSwitchedOff) {
     form["theList"].setListSelection(1);
     idle();
     idle();
-    EXPECT_EQ(form.paintCount(), start);
-    EXPECT_TRUE(form.isDirty());
+    EXPECT_EQ(view::paintCount(form), start);
+    EXPECT_TRUE(view::isDirty(form));
 
     delayScreenUpdates(true);  // not counted: one FALSE ends them all
     delayScreenUpdates(false);
     EXPECT_FALSE(Runtime::instance().updatesHeld());
-    EXPECT_EQ(form.paintCount(), start);  // the paint comes at the idle moment, not at once
+    EXPECT_EQ(view::paintCount(form), start);  // the paint comes at the idle moment, not at once
     idle();
-    EXPECT_EQ(form.paintCount(), start + 1);
+    EXPECT_EQ(view::paintCount(form), start + 1);
     idle();
-    EXPECT_EQ(form.paintCount(), start + 1);
+    EXPECT_EQ(view::paintCount(form), start + 1);
 
     // Switching off with nothing changed paints nothing.
     delayScreenUpdates(true);
     delayScreenUpdates(false);
     idle();
-    EXPECT_EQ(form.paintCount(), start + 1);
+    EXPECT_EQ(view::paintCount(form), start + 1);
     EXPECT_EQ(display().delayCalls(), (std::vector<bool>{true, true, false, true, false}));
 }
 
 TEST_F(RepaintTest, AChangeMadeJustBeforeTheHoldWaitsForItsEnd) {
     idle();
-    const LongInt start = form.paintCount();
+    const LongInt start = view::paintCount(form);
     form["Caption"].setValue("before");  // asks for a paint...
     delayScreenUpdates(true);            // ...that the hold now keeps back
     form["Caption"].setValue("during");
     idle();
-    EXPECT_EQ(form.paintCount(), start);
+    EXPECT_EQ(view::paintCount(form), start);
     delayScreenUpdates(false);
     idle();
-    EXPECT_EQ(form.paintCount(), start + 1);
+    EXPECT_EQ(view::paintCount(form), start + 1);
 }
 
 TEST_F(RepaintTest, PaintsCountPerForm) {
@@ -114,12 +166,12 @@ TEST_F(RepaintTest, PaintsCountPerForm) {
                                         designRow(ObjectClass::Text, "Caption", "#PAGE2", {0, 0, 500, 240})},
                                        "Other")));
     idle();
-    const LongInt mine = form.paintCount();
-    const LongInt theirs = other.paintCount();
+    const LongInt mine = view::paintCount(form);
+    const LongInt theirs = view::paintCount(other);
     other["Caption"].setValue("x");
     idle();
-    EXPECT_EQ(form.paintCount(), mine);
-    EXPECT_EQ(other.paintCount(), theirs + 1);
+    EXPECT_EQ(view::paintCount(form), mine);
+    EXPECT_EQ(view::paintCount(other), theirs + 1);
 
     // Held across both forms, and released for both.
     delayScreenUpdates(true);
@@ -128,24 +180,24 @@ TEST_F(RepaintTest, PaintsCountPerForm) {
     idle();
     delayScreenUpdates(false);
     idle();
-    EXPECT_EQ(form.paintCount(), mine + 1);
-    EXPECT_EQ(other.paintCount(), theirs + 2);
+    EXPECT_EQ(view::paintCount(form), mine + 1);
+    EXPECT_EQ(view::paintCount(other), theirs + 2);
 }
 
 TEST_F(RepaintTest, AWaitPaintsWhenItsLoopIsIdle) {
     // Within a modal wait the loop is idle before each user action.
     display().queue([this] { form["Caption"].setValue("first"); });
     display().queue([this] {
-        note("paints " + std::to_string(form.paintCount()));
+        note("paints " + std::to_string(view::paintCount(form)));
         delayScreenUpdates(true);
         form["Caption"].setValue("second");
     });
     display().queue([this] {
-        note("paints " + std::to_string(form.paintCount()));
+        note("paints " + std::to_string(view::paintCount(form)));
         delayScreenUpdates(false);
     });
     display().queue([this] {
-        note("paints " + std::to_string(form.paintCount()));
+        note("paints " + std::to_string(view::paintCount(form)));
         form.formReturn("done");
     });
     EXPECT_EQ(form.wait(), "done");

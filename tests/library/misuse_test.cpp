@@ -59,7 +59,7 @@ protected:
 
     // Runs the call and checks that it was refused without a trace on lists, array, pointer,
     // counter or screen. Returns the messages it showed.
-    std::vector<headless::MessageRecord> refused(const MisuseCase& c, UIObject wrong) {
+    std::vector<script::MessageRecord> refused(const MisuseCase& c, UIObject wrong) {
         const ListState before1 = stateOf(first), before2 = stateOf(second);
         listArray array{"keep", "me"};
         display->clearRecords();

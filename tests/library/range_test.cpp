@@ -28,7 +28,7 @@ TEST_F(Range, FullListIsReadWrittenAndSearchedToTheEnd) {
     const listArray full(items(kMax));
     lib.qx_arrayToList(first, full, true);
     ASSERT_EQ(first.listCount(), kMax);
-    EXPECT_EQ(first.listItem(kMax), full[kMax]);
+    EXPECT_EQ(view::listItem(first, kMax), full[kMax]);
 
     listArray back;
     lib.qx_listToArray(first, back);

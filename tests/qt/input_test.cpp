@@ -156,12 +156,12 @@ TEST_F(InputTest, KeysMoveTheCurrentItemAndScrollItIntoView) {
     click(form, rowCentre(list, 0));
     for (int i = 0; i < 7; ++i) keyClick(form, Qt::Key_Down);
     EXPECT_EQ(list.listSelection(), 8);
-    EXPECT_EQ(list.listTopRow(), 2);  // six rows in view, the current one at the bottom
+    EXPECT_EQ(view::listTopRow(list), 2);  // six rows in view, the current one at the bottom
     keyClick(form, Qt::Key_End);
-    EXPECT_EQ(list.listTopRow(), 44);
+    EXPECT_EQ(view::listTopRow(list), 44);
     keyClick(form, Qt::Key_PageUp);
     EXPECT_EQ(list.listSelection(), 44);
-    EXPECT_EQ(list.listTopRow(), 43);
+    EXPECT_EQ(view::listTopRow(list), 43);
 }
 
 TEST_F(InputTest, TheWheelScrollsTheListUnderThePointerByWholeRows) {
@@ -172,12 +172,12 @@ TEST_F(InputTest, TheWheelScrollsTheListUnderThePointerByWholeRows) {
     const QPoint over = rowCentre(list, 2);
     const int rowsPerNotch = QApplication::wheelScrollLines();
     wheel(w, over, -120);
-    EXPECT_EQ(list.listTopRow(), rowsPerNotch);
+    EXPECT_EQ(view::listTopRow(list), rowsPerNotch);
     // Half notches from a fine-grained wheel add up to one.
     wheel(w, over, -60);
-    EXPECT_EQ(list.listTopRow(), rowsPerNotch);
+    EXPECT_EQ(view::listTopRow(list), rowsPerNotch);
     wheel(w, over, -60);
-    EXPECT_EQ(list.listTopRow(), 2 * rowsPerNotch);
+    EXPECT_EQ(view::listTopRow(list), 2 * rowsPerNotch);
     EXPECT_EQ(list.scroll(), Point(0, 2 * rowsPerNotch * kListItemHeight));
     wheel(w, over, 120 * 100);
     EXPECT_EQ(list.scroll(), Point(0, 0));
@@ -185,7 +185,7 @@ TEST_F(InputTest, TheWheelScrollsTheListUnderThePointerByWholeRows) {
     EXPECT_EQ(list.scroll(), Point(0, 44 * kListItemHeight));
     // Away from the list the wheel moves nothing.
     wheel(w, centreOf(form["Note"]), 120);
-    EXPECT_EQ(list.listTopRow(), 44);
+    EXPECT_EQ(view::listTopRow(list), 44);
     EXPECT_EQ(list.listSelection(), 0);
 }
 
@@ -199,18 +199,18 @@ TEST_F(InputTest, TheScrollBarScrollsWithoutTouchingTheItems) {
     // The bar stands along the list's right edge: arrows at its ends, the slider between.
     const int x = r.right() - 4;
     click(form, QPoint(x, r.bottom() - 4));  // the down arrow
-    EXPECT_EQ(list.listTopRow(), 1);
+    EXPECT_EQ(view::listTopRow(list), 1);
     click(form, QPoint(x, r.top() + 4));  // the up arrow
-    EXPECT_EQ(list.listTopRow(), 0);
+    EXPECT_EQ(view::listTopRow(list), 0);
     click(form, QPoint(x, r.bottom() - 24));  // the groove below the slider: a page down
-    EXPECT_EQ(list.listTopRow(), 6);
+    EXPECT_EQ(view::listTopRow(list), 6);
     click(form, QPoint(x, r.top() + 20));  // the groove above the slider: a page up
-    EXPECT_EQ(list.listTopRow(), 0);
+    EXPECT_EQ(view::listTopRow(list), 0);
     // Dragging the slider past the end of the groove scrolls to the last page.
     QTest::mousePress(w, Qt::LeftButton, {}, QPoint(x, r.top() + 20));
     QTest::mouseMove(w, QPoint(x, r.bottom() + 50));
     QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(x, r.bottom() + 50));
-    EXPECT_EQ(list.listTopRow(), 44);
+    EXPECT_EQ(view::listTopRow(list), 44);
     EXPECT_EQ(list.scroll(), Point(0, 44 * kListItemHeight));
     EXPECT_EQ(list.listSelection(), 1);
     EXPECT_TRUE(log().empty());

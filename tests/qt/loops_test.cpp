@@ -13,13 +13,13 @@
 
 #include "qt_fixture.hpp"
 #include "qx/runtime.hpp"
-#include "qx/script.hpp"
+#include "qx/script/user.hpp"
 
 namespace qxtest {
 namespace {
 
 using namespace qx;
-using headless::ScriptStop;
+using script::Stop;
 
 void requestClose(QWidget* w) {
     QCloseEvent e;
@@ -129,12 +129,12 @@ TEST_F(LoopsTest, AStopInsideNestedWaitsUnwindsToTheCallerOnce) {
         innerReturned = true;
     });
     then([&] { click(outer["Go"]); });
-    then([] { throw ScriptStop{1, "line 2: expected otherwise"}; });
+    then([] { throw Stop{script::kExitFailedCheck, "line 2: expected otherwise"}; });
     then([] { ADD_FAILURE() << "an action ran after the stop"; });
     try {
         outer.wait();
         ADD_FAILURE() << "the wait returned";
-    } catch (const ScriptStop& stop) {
+    } catch (const Stop& stop) {
         EXPECT_EQ(stop.status, 1);
         EXPECT_EQ(stop.message, "line 2: expected otherwise");
     }
@@ -166,7 +166,7 @@ TEST_F(LoopsTest, AUserWhoRunsOutStopsTheLoopThatWaitsForThem) {
         try {
             form.wait();
             ADD_FAILURE() << "the wait returned";
-        } catch (const ScriptStop& stop) {
+        } catch (const Stop& stop) {
             EXPECT_EQ(stop.status, 2);
             EXPECT_EQ(stop.message, c.message);
         }
@@ -197,8 +197,8 @@ TEST_F(LoopsTest, MessageBoxesAreShownModalAndDismissedWithTheirButton) {
         SCOPED_TRACE(c.stop ? "msgStop" : "msgInfo");
         Form form = open();
         if (c.stop) form["Warn"].on("pushButton", [](UIObject, Event&) { msgStop("Test", "Look out."); });
-        std::vector<headless::MessageRecord> shown;
-        display().setMessageShown([&](const headless::MessageRecord& m) { shown.push_back(m); });
+        std::vector<script::MessageRecord> shown;
+        display().setMessageShown([&](const script::MessageRecord& m) { shown.push_back(m); });
         const std::size_t before = display().messages().size();
         QMessageBox* box = nullptr;
         then([&] { click(form["Warn"]); });
@@ -278,7 +278,7 @@ TEST_F(LoopsTest, ASnapThatCannotBeWrittenStopsTheScript) {
     try {
         form.wait();
         ADD_FAILURE() << "the wait returned";
-    } catch (const ScriptStop& stop) {
+    } catch (const Stop& stop) {
         EXPECT_EQ(stop.status, 2);
         EXPECT_EQ(stop.message, "line 1: snap: cannot write /nonexistent/folder/shot.png");
     }

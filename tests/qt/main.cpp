@@ -17,7 +17,8 @@ int main(int argc, char** argv) {
     const int status = RUN_ALL_TESTS();
     qx::Runtime::instance().closeAll();
     qxtest::display().closeWindows();
-    // The runtime keeps its display; the Qt one must go before the QApplication does.
-    qx::Runtime::instance().setDisplay(std::make_unique<qx::headless::HeadlessDisplay>());
+    // The runtime keeps its display until replaced; the Qt one must go before the QApplication
+    // does.
+    qx::Runtime::instance().setNoDisplay("the tests have ended");
     return status;
 }

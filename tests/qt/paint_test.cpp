@@ -165,16 +165,16 @@ TEST_F(PaintTest, TextIsDrawnInItsColourAndTheFieldValueFromTheTopLeft) {
 TEST_F(PaintTest, ChangesArePaintedLaterAndTogether) {
     Form form = open();
     settle(form);
-    const LongInt before = form.paintCount();
+    const LongInt before = view::paintCount(form);
     UIObject list = form["theList"];
     fill(list, 200);
     form["Label"].setValue("Changed");
     // Nothing is painted while the changes are made...
-    EXPECT_EQ(form.paintCount(), before);
-    EXPECT_TRUE(form.isDirty());
+    EXPECT_EQ(view::paintCount(form), before);
+    EXPECT_TRUE(view::isDirty(form));
     // ...and all of them in one paint once Qt's loop runs.
     settle(form);
-    EXPECT_EQ(form.paintCount(), before + 1);
+    EXPECT_EQ(view::paintCount(form), before + 1);
 }
 
 // Run by qt/scaled, with Qt scaling the screen by two.

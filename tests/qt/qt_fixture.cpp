@@ -151,7 +151,7 @@ Form QtTest::open(const FormDefinition& def) {
 QWidget* QtTest::window(const Form& form) { return display().window(form); }
 
 void QtTest::settle(const Form& form) {
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !form.isDirty(); })) << "the form was never painted";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view::isDirty(form); })) << "the form was never painted";
 }
 
 QImage QtTest::picture(const Form& form) {

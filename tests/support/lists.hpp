@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "qx/display.hpp"
 #include "qx/object.hpp"
 
 namespace qx::testsupport {
@@ -31,7 +32,7 @@ inline std::vector<String> numberedItems(const String& stem, int count) {
 
 inline std::vector<String> itemsOf(UIObject list) {
     std::vector<String> items;
-    for (LongInt i = 1; i <= list.listCount(); ++i) items.push_back(list.listItem(i));
+    for (LongInt i = 1; i <= list.listCount(); ++i) items.push_back(view::listItem(list, i));
     return items;
 }
 

@@ -6,14 +6,14 @@ int main(int argc, char** argv) {
     qx::program::Session session("formrun", "formrun [OPTIONS] PATH", "qt");
     session.argument("PATH", "the form to open, such as :QX_Utils:duopick");
     return session.run(argc, argv, [](qx::program::Session& s) {
-        if (s.arguments().size() != 1) s.fail(qx::program::kExitUsage, "give exactly one form path, such as :QX_Utils:duopick");
+        if (s.arguments().size() != 1) s.fail(qx::script::kExitUsage, "give exactly one form path, such as :QX_Utils:duopick");
         const std::string& path = s.arguments().front();
         qx::Form form;
-        if (qx::OpenResult r = form.open(path); !r) s.fail(qx::program::kExitCannotOpen, "cannot open " + path + ": " + r.why);
+        if (qx::OpenResult r = form.open(path); !r) s.fail(qx::script::kExitCannotOpen, "cannot open " + path + ": " + r.why);
         const qx::String value = form.wait();
         s.say("wait = " + qx::script::quote(value));
         // Lines after the wait still run, so a script can read the form before it closes.
-        if (s.hasScript()) s.frontend().run();
+        if (s.hasScript()) s.runDisplay();
         form.close();
         return 0;
     });

@@ -14,8 +14,8 @@
 namespace {
 
 using namespace qx;
-using program::kExitCannotOpen;
-using program::kExitUsage;
+using script::kExitCannotOpen;
+using script::kExitUsage;
 using program::Session;
 
 constexpr int kExitCancelled = 1;

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include "qx/input.hpp"
+#include "qx/runtime.hpp"
+#include "qx/script/stop.hpp"
+
 namespace qx::headless {
 
 HeadlessDisplay& install() {
@@ -36,7 +40,7 @@ void HeadlessDisplay::paintPending() {
     std::vector<Form> forms;
     forms.swap(pending_);
     for (Form& f : forms)
-        if (f.isOpen()) f.notePainted();
+        if (f.isOpen()) view::notePainted(f);
 }
 
 bool HeadlessDisplay::nextAction() {
@@ -60,7 +64,7 @@ void HeadlessDisplay::run() {
 void HeadlessDisplay::runModal(Form waitingOn, const std::function<bool()>& done) {
     while (!done()) {
         if (!nextAction())
-            throw ScriptStop{2, "the script ended while " + waitingOn.name() + " is still waiting"};
+            throw script::endedWhileWaiting(waitingOn);
     }
     paintPending();
 }
@@ -87,8 +91,23 @@ void HeadlessDisplay::messageBox(MessageKind kind, const String& title, const St
         ~Leave() { boxes.pop_back(); }
     } leave{boxes_};
     while (!boxes_[mine]) {
-        if (!nextAction()) throw ScriptStop{2, "the script ended while a message box is open"};
+        if (!nextAction()) throw script::endedInMessageBox();
     }
 }
+
+bool HeadlessDisplay::takePicture(Form, const std::string&, std::string& error) {
+    error = "snap needs a display with windows (--display qt)";
+    return false;
+}
+
+void HeadlessDriver::attach(std::function<bool()> next, std::function<void(const script::MessageRecord&)> shown) {
+    display_.setUser(std::move(next));
+    display_.setMessageShown(std::move(shown));
+}
+
+void HeadlessDriver::press(Form form, Point p, bool doubleClick) { input::mousePress(form, p, doubleClick); }
+void HeadlessDriver::release(Form form, Point p) { input::mouseRelease(form, p); }
+void HeadlessDriver::key(Form form, const std::string& vChar, Modifiers m) { input::key(form, vChar, m); }
+void HeadlessDriver::close(Form form) { input::closeRequest(form); }
 
 }  // namespace qx::headless

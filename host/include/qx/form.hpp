@@ -87,12 +87,6 @@ public:
     // The object that holds the focus (innermost), and the push button held down, if any.
     UIObject focusObject() const;
     UIObject pressedObject() const;
-    // How often a display has painted this form since it opened.
-    LongInt paintCount() const;
-    // Whether something changed since the last paint.
-    bool isDirty() const;
-    // A display calls this each time it paints the form.
-    void notePainted();
     // True while `wait` runs on this form.
     bool isWaiting() const;
 

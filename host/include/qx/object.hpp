@@ -22,6 +22,7 @@ class UIObject;
 namespace detail {
 struct Node;
 struct ListCore;
+struct Access;
 // A weak, single-threaded reference to a node: `node` is cleared when the node goes away or its
 // form closes, and the anchor itself lives until the last reference lets go. Everything runs on
 // the UI thread, so the counts need no atomics, which keeps handle copies cheap in the library's
@@ -101,8 +102,21 @@ struct ListCore {
     std::vector<String> items;
     LongInt selection = 0;
     Point scroll;
-    LongInt rows = 1;             // rows in view, fixed by the object's height
-    const bool* formDirty = nullptr;  // the form's "changed since the last paint"
+    LongInt rows = 1;  // rows in view, fixed by the object's height
+
+    // What changed since the last paint. Every node is a ListCore, so `changed` says for any
+    // object whether it is in its form's set of changed objects already; the rest is a list's:
+    // all its rows, or items firstChanged..lastChanged (from 1, none when 0).
+    bool changed = false;
+    bool allRowsChanged = false;
+    LongInt firstChanged = 0;
+    LongInt lastChanged = 0;
+
+    void noteItemChanged(LongInt pos) {
+        if (pos < 1) return;
+        if (firstChanged == 0 || pos < firstChanged) firstChanged = pos;
+        if (pos > lastChanged) lastChanged = pos;
+    }
 
     // The first row in view: the scroll position, kept within what can be scrolled.
     LongInt topRow() const {
@@ -115,14 +129,19 @@ struct ListCore {
     // show it, as a list box does.
     void select(LongInt pos) {
         const LongInt count = static_cast<LongInt>(items.size());
+        noteItemChanged(selection);
         selection = pos >= 1 && pos <= count ? pos : 0;
         if (selection == 0) return;
+        noteItemChanged(selection);
         const LongInt row = selection - 1;
         const LongInt top = topRow();
         if (row < top)
             scroll = Point(scroll.x(), row * kListItemHeight);
         else if (row >= top + rows)
             scroll = Point(scroll.x(), (row - rows + 1) * kListItemHeight);
+        else
+            return;
+        allRowsChanged = true;
     }
 };
 }  // namespace detail
@@ -188,12 +207,6 @@ public:
     Point scroll() const;
     void setScroll(Point p);       // stored as written
     Point fullSize() const;        // size of the whole contents
-    // Direct reading of item i (1-based) for displays, which paint the rows in view. Routines of
-    // forms and libraries read items through the current item instead.
-    const String& listItem(LongInt i) const;
-    // The first row a display shows: the scroll position, kept within what can be scrolled.
-    LongInt listTopRow() const;
-    LongInt listVisibleRows() const;
 
     // Handlers (open, setFocus, mouseDown, pushButton, ...) and plain methods, attached by name.
     void on(std::string event, Handler h);
@@ -213,18 +226,21 @@ public:
 
     friend bool operator==(const UIObject& a, const UIObject& b) { return a.node() == b.node(); }
 
-    // For the runtime's own use.
+private:
+    // The runtime turns nodes into handles and back (detail::handleOf, detail::nodeOf); nothing
+    // outside it sees a node.
+    friend struct detail::Access;
     explicit UIObject(detail::Node* n);
     detail::Node* node() const;
 
-private:
     // The list state, or null when the handle is invalid or not on a list object.
     detail::ListCore* list() const {
         const detail::Anchor* a = ref_.anchor();
         return a ? a->list : nullptr;
     }
-    // The writes for a form that has no change waiting for its paint yet: they also tell the
-    // display. A form that is dirty already only needs the inline part.
+    // The writes for a list that has no change waiting for the next paint yet: they also put it
+    // in its form's set of changed objects. A list that changed already only needs the inline
+    // part.
     void setListSelectionAndMark(LongInt n);
     void setListValueAndMark(String v);
     template <class Text>
@@ -246,7 +262,7 @@ inline LongInt UIObject::listSelection() const {
 inline void UIObject::setListSelection(LongInt n) {
     detail::ListCore* l = list();
     if (!l) return;
-    if (!*l->formDirty) return setListSelectionAndMark(n);
+    if (!l->changed) return setListSelectionAndMark(n);
     l->select(n);
 }
 
@@ -260,7 +276,8 @@ template <class Text>
 inline void UIObject::writeCurrentItem(Text&& v) {
     detail::ListCore* l = list();
     if (!l || l->selection == 0) return;
-    if (!*l->formDirty) return setListValueAndMark(String(std::forward<Text>(v)));
+    if (!l->changed) return setListValueAndMark(String(std::forward<Text>(v)));
+    l->noteItemChanged(l->selection);
     l->items[static_cast<std::size_t>(l->selection - 1)] = std::forward<Text>(v);
 }
 

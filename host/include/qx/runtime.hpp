@@ -35,13 +35,12 @@ public:
     virtual void unload(void* handle) = 0;
 };
 
-enum class MessageKind { Info, Stop };
-
 class Runtime {
 public:
     static Runtime& instance();
 
-    // The display that shows forms and runs modal loops. The runtime keeps it until replaced.
+    // The display that shows forms and runs modal loops (qx/display.hpp). The runtime keeps it
+    // until replaced.
     void setDisplay(std::unique_ptr<Display> display);
     Display& display();
     // Takes the display away where none can be shown: forms then show nowhere, and a wait ends
@@ -80,24 +79,6 @@ public:
 
 private:
     Runtime();
-};
-
-// The parts of a display that the runtime calls. The headless display and the Qt display both
-// implement it; the runtime itself has no idea how forms are shown.
-class Display {
-public:
-    virtual ~Display() = default;
-    virtual void formOpened(Form form) = 0;  // after the form's open handlers have run
-    virtual void formClosing(Form form) = 0;  // its objects are still readable
-    virtual void titleChanged(Form form) = 0;
-    // The form changed and updates are not held: paint it when the loop is next idle.
-    virtual void repaintNeeded(Form form) = 0;
-    virtual void mouseShapeChanged(MouseShape shape) = 0;
-    // Every call of delayScreenUpdates, for displays that record or act on them.
-    virtual void screenUpdatesDelayed(bool hold) = 0;
-    virtual void messageBox(MessageKind kind, const String& title, const String& text) = 0;
-    // Runs a nested event loop until done() is true (checked after every event).
-    virtual void runModal(Form waitingOn, const std::function<bool()>& done) = 0;
 };
 
 }  // namespace qx

@@ -7,16 +7,17 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QScreen>
 #include <QStyleFactory>
 #include <QWindow>
 #include <algorithm>
 
 #include "internal.hpp"
+#include "qx/runtime.hpp"
+#include "qx/script/stop.hpp"
 
 namespace qx::qt {
-
-using headless::ScriptStop;
 
 namespace {
 
@@ -116,8 +117,8 @@ void QtDisplay::Core::userRanOut(Frame& innermost) {
         // At the top level the program goes on without its user: run() returns.
         case Frame::Kind::Top: quit(innermost); return;
         case Frame::Kind::Wait:
-            throw ScriptStop{2, "the script ended while " + innermost.form.name() + " is still waiting"};
-        case Frame::Kind::Box: throw ScriptStop{2, "the script ended while a message box is open"};
+            throw script::endedWhileWaiting(innermost.form);
+        case Frame::Kind::Box: throw script::endedInMessageBox();
     }
 }
 
@@ -187,7 +188,7 @@ void QtDisplay::rethrowPending() { core_->finishFrame(); }
 
 bool QtDisplay::stopping() const { return core_->stopping; }
 
-const std::vector<headless::MessageRecord>& QtDisplay::messages() const { return core_->messages; }
+const std::vector<script::MessageRecord>& QtDisplay::messages() const { return core_->messages; }
 const std::vector<bool>& QtDisplay::delayCalls() const { return core_->delayCalls; }
 const std::vector<MouseShape>& QtDisplay::mouseShapes() const { return core_->shapes; }
 
@@ -322,6 +323,20 @@ void QtDisplay::run() {
     c.frames.pop_back();
     c.scheduleIdle();
     c.finishFrame();
+}
+
+bool QtDisplay::takePicture(Form form, const std::string& file, std::string& error) {
+    QWidget* w = window(form);
+    if (!w) {
+        error = "the form " + form.name() + " has no window";
+        return false;
+    }
+    const QPixmap picture = w->grab();
+    if (!picture.save(QString::fromStdString(file), "PNG")) {
+        error = "cannot write " + file;
+        return false;
+    }
+    return true;
 }
 
 QtDisplay& install() {

@@ -5,7 +5,6 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPixmap>
 
 #include "internal.hpp"
 
@@ -72,18 +71,9 @@ void QtDriver::close(Form form) {
     deliver(display_, w, &e);
 }
 
-bool QtDriver::snap(Form form, const std::string& file, std::string& error) {
-    QWidget* w = display_.window(form);
-    if (!w) {
-        error = "the form " + form.name() + " has no window";
-        return false;
-    }
-    const QPixmap picture = w->grab();
-    if (!picture.save(QString::fromStdString(file), "PNG")) {
-        error = "cannot write " + file;
-        return false;
-    }
-    return true;
+void QtDriver::attach(std::function<bool()> next, std::function<void(const script::MessageRecord&)> shown) {
+    display_.setUser(std::move(next));
+    display_.setMessageShown(std::move(shown));
 }
 
 }  // namespace qx::qt

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "qx/qt.hpp"
+#include "qx/runtime.hpp"
 
 class QPainter;
 
@@ -50,7 +51,7 @@ struct QtDisplay::Core {
     // The style of the host's standard controls on forms: push-button faces and scroll bars.
     std::unique_ptr<QStyle> style;
     QPalette palette;
-    std::vector<headless::MessageRecord> messages;
+    std::vector<script::MessageRecord> messages;
     std::vector<bool> delayCalls;
     std::vector<MouseShape> shapes;
 

@@ -184,7 +184,7 @@ void Painter::list(const UIObject& o, Point at, const QRect& r) {
     if (!look.transparent) p.fillRect(area, qcolor(look.color));
 
     const LongInt count = o.listCount();
-    const LongInt top = o.listTopRow();
+    const LongInt top = view::listTopRow(o);
     const LongInt selection = o.listSelection();
     const LongInt height = o.rect().height;
     // The rows in view, and the last one even when only part of it shows.
@@ -205,7 +205,7 @@ void Painter::list(const UIObject& o, Point at, const QRect& r) {
             p.setPen(qcolor(look.textColor));
         }
         p.drawText(line.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                   qstring(o.listItem(item)));
+                   qstring(view::listItem(o, item)));
     }
     p.restore();
 
@@ -242,7 +242,7 @@ void paintForm(QPainter& p, const Form& form, const QWidget& widget, const Scrol
 }
 
 bool hasScrollBar(const UIObject& list) {
-    return list.objectClass() == ObjectClass::List && list.listCount() > list.listVisibleRows();
+    return list.objectClass() == ObjectClass::List && list.listCount() > view::listVisibleRows(list);
 }
 
 ScrollBar scrollBarOf(const UIObject& list, const QWidget& widget) {
@@ -259,16 +259,16 @@ ScrollBar scrollBarOf(const UIObject& list, const QWidget& widget) {
     bar.at = QPoint(r.right() + 1 - extent, r.top());
     opt.rect = QRect(0, 0, extent, r.height());
     opt.minimum = 0;
-    opt.maximum = std::max<LongInt>(0, list.listCount() - list.listVisibleRows());
-    opt.pageStep = list.listVisibleRows();
+    opt.maximum = std::max<LongInt>(0, list.listCount() - view::listVisibleRows(list));
+    opt.pageStep = view::listVisibleRows(list);
     opt.singleStep = 1;
-    opt.sliderPosition = opt.sliderValue = list.listTopRow();
+    opt.sliderPosition = opt.sliderValue = view::listTopRow(list);
     opt.upsideDown = false;
     return bar;
 }
 
 void scrollListTo(UIObject list, LongInt row) {
-    const LongInt last = std::max<LongInt>(0, list.listCount() - list.listVisibleRows());
+    const LongInt last = std::max<LongInt>(0, list.listCount() - view::listVisibleRows(list));
     row = std::clamp<LongInt>(row, 0, last);
     const Point now = list.scroll();
     // Scrolling moves by whole rows, which is what the runtime's `scroll` holds after a user's

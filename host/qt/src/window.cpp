@@ -64,7 +64,7 @@ void FormWindow::paintEvent(QPaintEvent*) {
     if (closing_ || !form_.isOpen()) return;
     QPainter p(this);
     paintForm(p, form_, *this, ScrollBarPress{scrollList_, scrollPart_});
-    form_.notePainted();
+    view::notePainted(form_);
 }
 
 void FormWindow::press(QMouseEvent* e, bool doubleClick) {
@@ -111,7 +111,7 @@ void FormWindow::wheelEvent(QWheelEvent* e) {
         wheelRemainder_ += delta;
         const int notches = wheelRemainder_ / QWheelEvent::DefaultDeltasPerStep;
         wheelRemainder_ -= notches * QWheelEvent::DefaultDeltasPerStep;
-        if (notches != 0) scrollListTo(list, list.listTopRow() - notches * QApplication::wheelScrollLines());
+        if (notches != 0) scrollListTo(list, view::listTopRow(list) - notches * QApplication::wheelScrollLines());
     });
     e->accept();
 }
@@ -147,8 +147,8 @@ bool FormWindow::scrollBarPress(QPointF pos) {
     onScrollBar_ = true;
     scrollList_ = list;
     scrollPart_ = part;
-    const LongInt top = list.listTopRow();
-    const LongInt page = list.listVisibleRows();
+    const LongInt top = view::listTopRow(list);
+    const LongInt page = view::listVisibleRows(list);
     switch (part) {
         case QStyle::SC_ScrollBarAddLine: scrollListTo(list, top + 1); break;
         case QStyle::SC_ScrollBarSubLine: scrollListTo(list, top - 1); break;

@@ -3,7 +3,7 @@
 #include <iostream>
 #include <stdexcept>
 
-#include "qx/headless.hpp"
+#include "frontend.hpp"
 #include "qx/program.hpp"
 
 namespace qx::program {
@@ -12,7 +12,7 @@ namespace {
 
 const std::vector<OptionSpec>& commonOptions() {
     static const std::vector<OptionSpec> common{
-        {"--display", "headless|qt", "show the forms in windows (qt) or nowhere (headless, with --script)"},
+        {"--display", displayNames("|"), "show the forms in windows (qt) or nowhere (headless, with --script)"},
         {"--script", "FILE", "play the user with the script FILE"},
         {"--alias", "NAME=DIR", "paths :NAME:... name modules in the folder DIR (may be repeated)"},
         {"--help", "", "print this help and exit", "-h"},
@@ -27,7 +27,7 @@ const OptionSpec* lookUp(const std::vector<OptionSpec>& specs, std::string_view 
     return nullptr;
 }
 
-[[noreturn]] void usageError(std::string why) { throw headless::ScriptStop{kExitUsage, std::move(why)}; }
+[[noreturn]] void usageError(std::string why) { throw script::Stop{script::kExitUsage, std::move(why)}; }
 
 // The left column of --help: "-0, --null" or "    --title TEXT".
 std::string optionColumn(const OptionSpec& s) {
@@ -90,7 +90,7 @@ Options parseOptions(const std::vector<OptionSpec>& own, int argc, char** argv, 
             if (eq == std::string::npos || eq == 0) usageError("--alias takes NAME=DIR, not '" + value + "'");
             o.aliases.emplace_back(value.substr(0, eq), value.substr(eq + 1));
         } else if (spec->name == "--display") {
-            if (value != "headless" && value != "qt") usageError("--display takes headless or qt, not '" + value + "'");
+            if (!findDisplay(value)) usageError("--display takes " + displayNames(" or ") + ", not '" + value + "'");
             o.display = std::move(value);
         } else if (spec->name == "--script") {
             o.script = std::move(value);

@@ -2,38 +2,11 @@
 
 #include <iostream>
 
-#include "qx/headless.hpp"
+#include "frontend.hpp"
+#include "qx/display.hpp"
 #include "qx/runtime.hpp"
 
 namespace qx::program {
-
-namespace {
-
-class HeadlessFrontend final : public Frontend {
-public:
-    HeadlessFrontend() : display_(headless::install()), driver_(display_) {}
-    script::InputDriver& driver() override { return driver_; }
-    void attach(script::ScriptUser& user) override {
-        display_.setUser([&user] { return user.step(); });
-        display_.setMessageShown([&user](const headless::MessageRecord& m) { user.messageShown(m); });
-    }
-    void run() override { display_.run(); }
-
-private:
-    headless::HeadlessDisplay& display_;
-    script::HeadlessDriver driver_;
-};
-
-}  // namespace
-
-std::unique_ptr<Frontend> makeHeadlessFrontend() { return std::make_unique<HeadlessFrontend>(); }
-
-#ifndef QX_HAVE_QT
-std::unique_ptr<Frontend> makeQtFrontend(int&, char**, std::string& error) {
-    error = "this build has no Qt display; use --display headless";
-    return nullptr;
-}
-#endif
 
 Session::Session(std::string name, std::string usage, std::string defaultDisplay)
     : name_(std::move(name)), usage_(std::move(usage)), defaultDisplay_(std::move(defaultDisplay)),
@@ -66,20 +39,22 @@ void Session::say(const std::string& line) {
     transcript_->flush();
 }
 
-void Session::fail(int status, std::string why) { throw headless::ScriptStop{status, std::move(why)}; }
+void Session::fail(script::ExitStatus status, std::string why) { throw script::Stop{status, std::move(why)}; }
+
+void Session::runDisplay() { Runtime::instance().display().run(); }
 
 int Session::setUp(int argc, char** argv) {
     options_ = parseOptions(own_, argc, argv, defaultDisplay_);
     if (options_.help) {
         printHelp();
-        return 0;
+        return script::kExitSuccess;
     }
     if (options_.version) {
         std::cout << name_ << " (qxtoolkit) " << toolkitVersion() << '\n';
-        return 0;
+        return script::kExitSuccess;
     }
     if (options_.display == "headless" && options_.script.empty())
-        fail(kExitUsage, "--display headless needs --script FILE: nobody else could use the form");
+        fail(script::kExitUsage, "--display headless needs --script FILE: nobody else could use the form");
 
     Runtime& rt = Runtime::instance();
     rt.setAlias("QX_Utils", Runtime::defaultModuleFolder());
@@ -89,31 +64,29 @@ int Session::setUp(int argc, char** argv) {
     std::vector<script::Line> lines;
     if (!options_.script.empty()) lines = script::parseFile(options_.script);
 
-    if (options_.display == "qt") {
-        std::string error;
-        frontend_ = makeQtFrontend(argc, argv, error);
-        if (!frontend_) {
-            if (!allowNoDisplay_) fail(kExitUsage, error);
-            rt.setNoDisplay(std::move(error));
-            return -1;
-        }
-    } else {
-        frontend_ = makeHeadlessFrontend();
+    const DisplayChoice* choice = findDisplay(options_.display);
+    std::string error;
+    if (choice) frontend_ = choice->make(argc > 0 ? argv[0] : nullptr, error);
+    else error = "there is no display " + options_.display;
+    if (!frontend_) {
+        if (!allowNoDisplay_) fail(script::kExitUsage, error);
+        rt.setNoDisplay(std::move(error));
+        return -1;
     }
     if (!options_.script.empty()) {
         user_ = std::make_unique<script::ScriptUser>(std::move(lines), frontend_->driver(), *transcript_);
-        frontend_->attach(*user_);
+        user_->attach();
     }
     return -1;
 }
 
 int Session::run(int argc, char** argv, const std::function<int(Session&)>& body) {
-    int status = 0;
+    int status = script::kExitSuccess;
     try {
         const int early = setUp(argc, argv);
         if (early >= 0) return early;
         status = body(*this);
-    } catch (const headless::ScriptStop& stop) {
+    } catch (const script::Stop& stop) {
         std::cout.flush();
         transcript_->flush();
         std::cerr << name_ << ": " << stop.message << std::endl;

@@ -8,39 +8,26 @@
 #include <string>
 #include <vector>
 
-#include "qx/runtime.hpp"
+#include "qx/display.hpp"
+#include "qx/script/driver.hpp"
+#include "qx/script/stop.hpp"
 
 namespace qx::headless {
-
-struct MessageRecord {
-    MessageKind kind;
-    String title;
-    String text;
-};
-
-// Where a run stops with an exit status: a failed expectation (1), a script that cannot go on
-// (2). Thrown from the loop so that it unwinds through every nested wait to the program's main.
-struct ScriptStop {
-    int status;
-    std::string message;
-};
 
 class HeadlessDisplay final : public Display {
 public:
     // Performs the next user action; false when there is none left.
     using NextAction = std::function<bool()>;
     // Called as each message box is shown (the scripted user prints it).
-    using MessageShown = std::function<void(const MessageRecord&)>;
+    using MessageShown = std::function<void(const script::MessageRecord&)>;
 
     // With no user, message boxes are dismissed at once (and recorded), and a wait that needs a
-    // user action throws ScriptStop instead of hanging.
+    // user action throws script::Stop instead of hanging.
     void setUser(NextAction next) { next_ = std::move(next); }
     void setMessageShown(MessageShown shown) { shown_ = std::move(shown); }
     // A queue of actions, the user of unit tests: each runs when the loop is next idle.
     void queue(std::function<void()> action) { queued_.push_back(std::move(action)); }
 
-    // The top-level loop of a program: user actions until there are none left or no form is open.
-    void run();
     // Paints every form that changed, as a display does when its loop is idle.
     void paintPending();
 
@@ -51,7 +38,7 @@ public:
     // What the display saw.
     const std::vector<bool>& delayCalls() const { return delayCalls_; }
     const std::vector<MouseShape>& mouseShapes() const { return mouseShapes_; }
-    const std::vector<MessageRecord>& messages() const { return messages_; }
+    const std::vector<script::MessageRecord>& messages() const { return messages_; }
     void clearRecords();
 
     // Display
@@ -59,10 +46,13 @@ public:
     void formClosing(Form form) override;
     void titleChanged(Form) override {}
     void repaintNeeded(Form form) override;
-    void mouseShapeChanged(MouseShape shape) override { mouseShapes_.push_back(shape); }
     void screenUpdatesDelayed(bool hold) override { delayCalls_.push_back(hold); }
+    void mouseShapeChanged(MouseShape shape) override { mouseShapes_.push_back(shape); }
     void messageBox(MessageKind kind, const String& title, const String& text) override;
     void runModal(Form waitingOn, const std::function<bool()>& done) override;
+    // User actions until there are none left or no form is open.
+    void run() override;
+    bool takePicture(Form, const std::string&, std::string& error) override;
 
 private:
     bool nextAction();
@@ -76,10 +66,26 @@ private:
     std::vector<char> boxes_;
     std::vector<bool> delayCalls_;
     std::vector<MouseShape> mouseShapes_;
-    std::vector<MessageRecord> messages_;
+    std::vector<script::MessageRecord> messages_;
 };
 
 // Installs a headless display in the runtime and returns it.
 HeadlessDisplay& install();
+
+// The scripted user's actions go straight into qx::input, as no window system stands between.
+class HeadlessDriver final : public script::InputDriver {
+public:
+    explicit HeadlessDriver(HeadlessDisplay& display) : display_(display) {}
+    void attach(std::function<bool()> next, std::function<void(const script::MessageRecord&)> shown) override;
+    void press(Form form, Point p, bool doubleClick) override;
+    void release(Form form, Point p) override;
+    void key(Form form, const std::string& vChar, Modifiers m) override;
+    void close(Form form) override;
+    bool messageBoxOpen() override { return display_.messageBoxOpen(); }
+    bool dismiss() override { return display_.dismiss(); }
+
+private:
+    HeadlessDisplay& display_;
+};
 
 }  // namespace qx::headless

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "qx/headless.hpp"
-#include "qx/runtime.hpp"
-#include "qx/script.hpp"
+#include "qx/display.hpp"
+#include "qx/script/driver.hpp"
+#include "qx/script/stop.hpp"
 
 class QWidget;
 
@@ -45,7 +45,7 @@ class QtDisplay final : public Display {
 public:
     // Performs the next user action; false when there is none left.
     using NextAction = std::function<bool()>;
-    using MessageShown = std::function<void(const headless::MessageRecord&)>;
+    using MessageShown = std::function<void(const script::MessageRecord&)>;
 
     // Needs a QApplication, which must outlive the display.
     QtDisplay();
@@ -58,9 +58,6 @@ public:
     void setUser(NextAction next);
     void setMessageShown(MessageShown shown);
 
-    // The program's top-level loop: until no form is open, or the scripted user has run out.
-    // Rethrows what stopped the run (a ScriptStop) once the loop has returned.
-    void run();
 
     // The window of an open form, or null.
     QWidget* window(const Form& form) const;
@@ -77,7 +74,7 @@ public:
     bool stopping() const;
 
     // What the display saw.
-    const std::vector<headless::MessageRecord>& messages() const;
+    const std::vector<script::MessageRecord>& messages() const;
     const std::vector<bool>& delayCalls() const;
     const std::vector<MouseShape>& mouseShapes() const;
 
@@ -93,6 +90,11 @@ public:
     void screenUpdatesDelayed(bool hold) override;
     void messageBox(MessageKind kind, const String& title, const String& text) override;
     void runModal(Form waitingOn, const std::function<bool()>& done) override;
+    // The program's top-level loop: until no form is open, or the scripted user has run out.
+    // Rethrows what stopped the run (a script::Stop) once the loop has returned.
+    void run() override;
+    // The window as it is on the screen now.
+    bool takePicture(Form form, const std::string& file, std::string& error) override;
 
     struct Core;
 
@@ -108,13 +110,13 @@ QtDisplay& install();
 class QtDriver final : public script::InputDriver {
 public:
     explicit QtDriver(QtDisplay& display) : display_(display) {}
+    void attach(std::function<bool()> next, std::function<void(const script::MessageRecord&)> shown) override;
     void press(Form form, Point p, bool doubleClick) override;
     void release(Form form, Point p) override;
     void key(Form form, const std::string& vChar, Modifiers m) override;
     void close(Form form) override;
     bool messageBoxOpen() override { return display_.messageBoxOpen(); }
     bool dismiss() override { return display_.dismiss(); }
-    bool snap(Form form, const std::string& file, std::string& error) override;
 
 private:
     QtDisplay& display_;

@@ -10,21 +10,12 @@
 #include <string_view>
 #include <vector>
 
-#include "qx/script.hpp"
+#include "qx/script/stop.hpp"
+#include "qx/script/user.hpp"
 
 namespace qx::program {
 
-// A display together with the loop that a program runs on it.
-class Frontend {
-public:
-    virtual ~Frontend() = default;
-    // How the scripted user's actions reach this display.
-    virtual script::InputDriver& driver() = 0;
-    // Lets the script run a line whenever the loop is idle, and print the message boxes shown.
-    virtual void attach(script::ScriptUser& user) = 0;
-    // The program's top-level loop: until no form is open, or the script has run out.
-    virtual void run() = 0;
-};
+class Frontend;
 
 // One option of the command line, as --help lists it.
 struct OptionSpec {
@@ -47,15 +38,10 @@ struct Options {
 };
 
 // Reads argv[1..argc-1] against the common options and `own`. `--opt value` and `--opt=value`
-// both work, `--` ends the options, and a lone `-` is an argument. Throws headless::ScriptStop
+// both work, `--` ends the options, and a lone `-` is an argument. Throws script::Stop
 // with kExitUsage for an unknown option, a missing value, or a value given to a switch. Stops
 // at --help or --version, which leave the rest unread.
 Options parseOptions(const std::vector<OptionSpec>& own, int argc, char** argv, std::string defaultDisplay);
-
-// Exit statuses shared by the programs.
-inline constexpr int kExitFailedCheck = 1;
-inline constexpr int kExitUsage = 2;
-inline constexpr int kExitCannotOpen = 3;
 
 // The toolkit's version, as --version prints it.
 std::string_view toolkitVersion();
@@ -95,12 +81,13 @@ public:
 
     bool hasScript() const { return user_ != nullptr; }
     bool hasDisplay() const { return frontend_ != nullptr; }
-    // Only while hasDisplay().
-    Frontend& frontend() { return *frontend_; }
+    // The display's top-level loop, only while hasDisplay(): until no form is open, or the
+    // script has run out.
+    void runDisplay();
     // Prints one line on the transcript's stream.
     void say(const std::string& line);
     // Stops the program with `status`, saying "NAME: WHY" on standard error.
-    [[noreturn]] void fail(int status, std::string why);
+    [[noreturn]] void fail(script::ExitStatus status, std::string why);
 
 private:
     int setUp(int argc, char** argv);
@@ -117,10 +104,5 @@ private:
     std::unique_ptr<Frontend> frontend_;
     std::unique_ptr<script::ScriptUser> user_;
 };
-
-// The headless display as a program's frontend.
-std::unique_ptr<Frontend> makeHeadlessFrontend();
-// The Qt display, or null with `error` saying why no window can be opened here.
-std::unique_ptr<Frontend> makeQtFrontend(int& argc, char** argv, std::string& error);
 
 }  // namespace qx::program

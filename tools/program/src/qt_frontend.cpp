@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "qx/program.hpp"
+#include "frontend.hpp"
 #include "qx/qt.hpp"
+#include "qx/runtime.hpp"
 
 namespace qx::program {
 
@@ -40,8 +41,9 @@ public:
 
     ~QtFrontend() override {
         display_->closeWindows();
-        // The runtime keeps its display for good; the Qt one must go while Qt is still there.
-        Runtime::instance().setDisplay(std::make_unique<headless::HeadlessDisplay>());
+        // The runtime keeps its display until replaced; the Qt one must go while Qt is still
+        // there.
+        Runtime::instance().setNoDisplay("the Qt display has closed");
         driver_.reset();
         app_.reset();
     }
@@ -50,13 +52,6 @@ public:
     QtFrontend& operator=(const QtFrontend&) = delete;
 
     script::InputDriver& driver() override { return *driver_; }
-
-    void attach(script::ScriptUser& user) override {
-        display_->setUser([&user] { return user.step(); });
-        display_->setMessageShown([&user](const headless::MessageRecord& m) { user.messageShown(m); });
-    }
-
-    void run() override { display_->run(); }
 
 private:
     std::string name_;
@@ -69,9 +64,9 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Frontend> makeQtFrontend(int& argc, char** argv, std::string& error) {
+std::unique_ptr<Frontend> makeQtFrontend(const char* programName, std::string& error) {
     if (!QApplication::instance() && !qt::windowsAvailable(error)) return nullptr;
-    return std::make_unique<QtFrontend>(argc > 0 && argv ? argv[0] : nullptr);
+    return std::make_unique<QtFrontend>(programName);
 }
 
 }  // namespace qx::program

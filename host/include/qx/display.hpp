@@ -1,0 +1,84 @@
+// What a display is: the one interface every display implements, and everything a display may
+// ask of the runtime while it shows forms. A new display implements `Display`, reads forms
+// through the functions of `qx::view` below and the public handles, and turns its user's input
+// into `qx::input` calls; it needs nothing else of the runtime.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "qx/form.hpp"
+#include "qx/values.hpp"
+
+namespace qx {
+
+enum class MessageKind { Info, Stop };
+
+class Display {
+public:
+    virtual ~Display() = default;
+
+    // Forms. The runtime announces a form once its open handlers have run, and again while it
+    // closes, when its objects are still readable.
+    virtual void formOpened(Form form) = 0;
+    virtual void formClosing(Form form) = 0;
+    virtual void titleChanged(Form form) = 0;
+    // The form changed and repainting is not held back: paint it when the loop is next idle,
+    // then call view::notePainted. The runtime tells a display once per spell of changes.
+    virtual void repaintNeeded(Form form) = 0;
+
+    // Every call of delayScreenUpdates, for displays that record or act on them. While held,
+    // the runtime asks for no repaint; letting go asks for every form that changed meanwhile.
+    virtual void screenUpdatesDelayed(bool hold) = 0;
+    virtual void mouseShapeChanged(MouseShape shape) = 0;
+    // A modal message box; returns once the user has dismissed it.
+    virtual void messageBox(MessageKind kind, const String& title, const String& text) = 0;
+
+    // A form's modal wait: runs a nested loop until done() is true (checked after every event).
+    virtual void runModal(Form waitingOn, const std::function<bool()>& done) = 0;
+    // A program's top-level loop: until no form is open, or the display's user has no action
+    // left.
+    virtual void run() = 0;
+
+    // Saves a picture of the form's window as a PNG file; false with `error` set where the
+    // display cannot.
+    virtual bool takePicture(Form form, const std::string& file, std::string& error) = 0;
+};
+
+}  // namespace qx
+
+// What a display reads of the runtime beyond the public handles: its paints, what changed since
+// the last one, and the rows of a list that are in view. Forms and libraries have no use for
+// these; they read lists through the current item.
+namespace qx::view {
+
+// How often a display has painted the form since it opened.
+LongInt paintCount(const Form& form);
+// Whether something changed since the last paint.
+bool isDirty(const Form& form);
+// A display calls this each time it has painted the form: the changes below start afresh.
+void notePainted(const Form& form);
+
+// The objects that changed since the last paint, each once, in the order they first changed.
+// Before a form's first paint a display paints all of it, whatever this says.
+std::vector<UIObject> changedObjects(const Form& form);
+
+// The items of a list object that changed since the last paint: `all` when the list scrolled
+// or its count changed, else items first..last (from 1), none when first is 0.
+struct ChangedRows {
+    bool all = false;
+    LongInt first = 0;
+    LongInt last = 0;
+    friend bool operator==(const ChangedRows&, const ChangedRows&) = default;
+};
+ChangedRows changedRows(const UIObject& list);
+
+// Item i (from 1) of a list object, blank outside 1..count.
+const String& listItem(const UIObject& list, LongInt i);
+// The first row shown (from 0): the scroll position, kept within what can be scrolled.
+LongInt listTopRow(const UIObject& list);
+// The rows the list object's height holds, at least one.
+LongInt listVisibleRows(const UIObject& list);
+
+}  // namespace qx::view

@@ -1,0 +1,313 @@
+// Reading scripts: lines of user actions, and the values that `expect` compares.
+#include "qx/script/reader.hpp"
+
+#include <charconv>
+#include <fstream>
+#include <sstream>
+
+#include "qx/input.hpp"
+#include "qx/script/stop.hpp"
+
+namespace qx::script {
+
+namespace {
+
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && isSpace(s.front())) s.remove_prefix(1);
+    while (!s.empty() && isSpace(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+// Reads a quoted string at the start of `s`; advances `s` past it.
+std::optional<std::string> readString(std::string_view& s) {
+    if (s.empty() || s.front() != '"') return std::nullopt;
+    std::string out;
+    std::size_t i = 1;
+    while (i < s.size()) {
+        const char c = s[i];
+        if (c == '"') {
+            s.remove_prefix(i + 1);
+            return out;
+        }
+        if (c != '\\') {
+            out += c;
+            ++i;
+            continue;
+        }
+        if (i + 1 >= s.size()) return std::nullopt;
+        const char e = s[i + 1];
+        i += 2;
+        switch (e) {
+            case '\\': out += '\\'; break;
+            case '"': out += '"'; break;
+            case 'n': out += '\n'; break;
+            case 't': out += '\t'; break;
+            case 'x': {
+                if (i + 2 > s.size()) return std::nullopt;
+                unsigned v = 0;
+                auto r = std::from_chars(s.data() + i, s.data() + i + 2, v, 16);
+                if (r.ec != std::errc() || r.ptr != s.data() + i + 2) return std::nullopt;
+                out += static_cast<char>(v);
+                i += 2;
+                break;
+            }
+            default: return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<long long> readInteger(std::string_view& s) {
+    s = trim(s);
+    long long v = 0;
+    auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (r.ec != std::errc()) return std::nullopt;
+    s.remove_prefix(static_cast<std::size_t>(r.ptr - s.data()));
+    return v;
+}
+
+bool eat(std::string_view& s, char c) {
+    s = trim(s);
+    if (s.empty() || s.front() != c) return false;
+    s.remove_prefix(1);
+    return true;
+}
+
+[[noreturn]] void bad(int number, const std::string& why) {
+    throw Stop{kExitUsage, "line " + std::to_string(number) + ": " + why};
+}
+
+// The first word of `s`, advancing past it.
+std::string_view word(std::string_view& s) {
+    s = trim(s);
+    std::size_t n = 0;
+    while (n < s.size() && !isSpace(s[n])) ++n;
+    std::string_view w = s.substr(0, n);
+    s.remove_prefix(n);
+    return w;
+}
+
+Line parseLine(std::string_view text, int number) {
+    Line line;
+    line.number = number;
+    std::string_view rest = text;
+    const std::string_view verb = word(rest);
+    static const std::pair<std::string_view, Verb> verbs[] = {
+        {"click", Verb::Click}, {"dblclick", Verb::DblClick}, {"press", Verb::Press},
+        {"release", Verb::Release}, {"key", Verb::Key},       {"type", Verb::Type},
+        {"pause", Verb::Pause},     {"close", Verb::Close},
+        {"dismiss", Verb::Dismiss}, {"show", Verb::Show},     {"expect", Verb::Expect},
+        {"snap", Verb::Snap}};
+    bool known = false;
+    for (auto& [name, v] : verbs)
+        if (verb == name) {
+            line.verb = v;
+            known = true;
+        }
+    if (!known) bad(number, "unknown action '" + std::string(verb) + "'");
+
+    switch (line.verb) {
+        case Verb::Click:
+        case Verb::DblClick:
+        case Verb::Press:
+        case Verb::Release: {
+            line.object = std::string(word(rest));
+            if (line.object.empty()) bad(number, std::string(verbName(line.verb)) + " needs an object");
+            const std::string_view item = word(rest);
+            if (!item.empty()) {
+                std::string_view digits = item;
+                auto n = readInteger(digits);
+                if (!n || !digits.empty() || *n < 1 || *n > 1'000'000'000)
+                    bad(number, "'" + std::string(item) + "' is not an item number");
+                line.item = static_cast<LongInt>(*n);
+            }
+            break;
+        }
+        case Verb::Key: {
+            line.key = std::string(word(rest));
+            if (!input::isKeyName(line.key)) bad(number, "unknown key '" + line.key + "'");
+            for (std::string_view m = word(rest); !m.empty(); m = word(rest)) {
+                if (m == "shift") line.modifiers.shift = true;
+                else if (m == "ctrl") line.modifiers.ctrl = true;
+                else if (m == "alt") line.modifiers.alt = true;
+                else bad(number, "unknown modifier '" + std::string(m) + "'");
+            }
+            break;
+        }
+        case Verb::Type: {
+            rest = trim(rest);
+            auto typed = readString(rest);
+            if (!typed || typed->empty()) bad(number, "type needs a text in double quotes");
+            for (char c : *typed) {
+                Modifiers m;
+                if (keyTyping(c, m).empty())
+                    bad(number, "no key types '" + std::string(1, c) + "': only letters, digits and spaces can be typed");
+            }
+            line.text = *typed;
+            break;
+        }
+        case Verb::Pause: {
+            std::string_view digits = word(rest);
+            const std::string what(digits);
+            auto n = readInteger(digits);
+            if (!n || !digits.empty() || *n < 0 || *n > 1'000'000'000)
+                bad(number, "pause needs a number of milliseconds, not '" + what + "'");
+            line.pause = std::chrono::milliseconds(*n);
+            break;
+        }
+        case Verb::Close:
+        case Verb::Dismiss: break;
+        case Verb::Show:
+        case Verb::Expect: {
+            line.object = std::string(word(rest));
+            if (line.object.empty()) bad(number, std::string(verbName(line.verb)) + " needs a path");
+            if (line.verb == Verb::Expect) {
+                auto v = canonicalValue(rest);
+                if (!v) bad(number, "'" + std::string(trim(rest)) + "' is not a value");
+                line.expected = *v;
+                rest = {};
+            }
+            break;
+        }
+        case Verb::Snap: {
+            line.file = std::string(word(rest));
+            if (line.file.empty()) bad(number, "snap needs a file name");
+            break;
+        }
+    }
+    if (!trim(rest).empty()) bad(number, "unexpected '" + std::string(trim(rest)) + "'");
+    return line;
+}
+
+}  // namespace
+
+std::string_view verbName(Verb v) {
+    switch (v) {
+        case Verb::Click: return "click";
+        case Verb::DblClick: return "dblclick";
+        case Verb::Press: return "press";
+        case Verb::Release: return "release";
+        case Verb::Key: return "key";
+        case Verb::Type: return "type";
+        case Verb::Pause: return "pause";
+        case Verb::Close: return "close";
+        case Verb::Dismiss: return "dismiss";
+        case Verb::Show: return "show";
+        case Verb::Expect: return "expect";
+        case Verb::Snap: return "snap";
+    }
+    return "";
+}
+
+// The key a person presses to type the character: a capital takes the shift key.
+std::string keyTyping(char c, Modifiers& m) {
+    if (c == ' ') return "VK_SPACE";
+    if (c >= 'a' && c <= 'z') return std::string("VK_") + static_cast<char>(c - 'a' + 'A');
+    m.shift = c >= 'A' && c <= 'Z';
+    if (m.shift || (c >= '0' && c <= '9')) return std::string("VK_") + c;
+    return {};
+}
+
+std::string quote(std::string_view s) {
+    std::string out = "\"";
+    for (char c : s) {
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20) {
+                    static const char* hex = "0123456789abcdef";
+                    out += "\\x";
+                    out += hex[(c >> 4) & 0xf];
+                    out += hex[c & 0xf];
+                } else {
+                    out += c;
+                }
+        }
+    }
+    return out + "\"";
+}
+
+std::optional<std::string> canonicalValue(std::string_view text) {
+    std::string_view s = trim(text);
+    if (s.empty()) return std::nullopt;
+    std::string out;
+    if (s.front() == '"') {
+        auto str = readString(s);
+        if (!str) return std::nullopt;
+        out = quote(*str);
+    } else if (s.front() == '[') {
+        s.remove_prefix(1);
+        out = "[";
+        s = trim(s);
+        if (!eat(s, ']')) {
+            for (bool first = true;; first = false) {
+                s = trim(s);
+                auto str = readString(s);
+                if (!str) return std::nullopt;
+                if (!first) out += ", ";
+                out += quote(*str);
+                if (eat(s, ']')) break;
+                if (!eat(s, ',')) return std::nullopt;
+            }
+        }
+        out += "]";
+    } else if (s.front() == '(') {
+        s.remove_prefix(1);
+        std::vector<long long> numbers;
+        do {
+            auto n = readInteger(s);
+            if (!n) return std::nullopt;
+            numbers.push_back(*n);
+        } while (eat(s, ','));
+        if (!eat(s, ')') || numbers.size() < 2 || numbers.size() > 3) return std::nullopt;
+        out = "(";
+        for (std::size_t i = 0; i < numbers.size(); ++i) out += (i ? ", " : "") + std::to_string(numbers[i]);
+        out += ")";
+    } else {
+        static const std::string_view words[] = {"True",      "False",      "blank",    "SolidFrame",
+                                                 "NoFrame",   "MouseWait",  "MouseArrow", "DarkGray",
+                                                 "LightGray", "Black",      "White"};
+        std::string_view w = word(s);
+        for (auto known : words)
+            if (w == known) out = std::string(w);
+        if (out.empty()) {
+            std::string_view digits = w;
+            auto n = readInteger(digits);
+            if (!n || !digits.empty()) return std::nullopt;
+            out = std::to_string(*n);
+        }
+    }
+    if (!trim(s).empty()) return std::nullopt;
+    return out;
+}
+
+std::vector<Line> parse(std::string_view text) {
+    std::vector<Line> lines;
+    int number = 0;
+    while (!text.empty() || number == 0) {
+        ++number;
+        const auto nl = text.find('\n');
+        std::string_view raw = text.substr(0, nl);
+        text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
+        // A comment is a whole line: '#' also begins the automatic names of objects.
+        const std::string_view t = trim(raw);
+        if (!t.empty() && t.front() != '#') lines.push_back(parseLine(t, number));
+        if (text.empty()) break;
+    }
+    return lines;
+}
+
+std::vector<Line> parseFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw Stop{kExitUsage, "cannot read the script " + path};
+    std::ostringstream text;
+    text << in.rdbuf();
+    return parse(text.str());
+}
+
+}  // namespace qx::script
