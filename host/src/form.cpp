@@ -191,6 +191,7 @@ void Form::formReturn(String value) {
     if (!f || !f->wait->waiting || f->wait->returned) return;
     f->wait->returned = true;
     f->wait->value = std::move(value);
+    detail::state().display->waitMayEnd();
 }
 
 void Form::close() {

@@ -27,6 +27,7 @@ public:
     void mouseShapeChanged(MouseShape) override {}
     void screenUpdatesDelayed(bool) override {}
     void messageBox(MessageKind, const String&, const String&) override {}
+    void waitMayEnd() override {}
     void runModal(Form waitingOn, const std::function<bool()>&) override {
         if (told_) return;
         told_ = true;
@@ -108,6 +109,7 @@ void closeForm(FormInstance* f) {
     if (it == s.open.end()) return;
     s.closing.push_back(std::move(*it));
     s.open.erase(it);
+    s.display->waitMayEnd();
     if (f->busy == 0) destroy(f);
 }
 

@@ -8,7 +8,9 @@
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
+#include <functional>
 #include <sstream>
 
 #include "qt_fixture.hpp"
@@ -101,6 +103,40 @@ TEST_F(LoopsTest, TheCloseRequestEndsAWaitOrElseClosesTheForm) {
     requestClose(window(form));
     EXPECT_FALSE(form.isOpen());
     EXPECT_EQ(display().window(form), nullptr);
+}
+
+// An application that installs the display into its own QApplication may end a wait from a
+// QTimer, which is no event of the display: the wait ends all the same.
+TEST_F(LoopsTest, AWaitEndsWhenCodeOutsideTheDisplaysEventsEndsIt) {
+    struct Case {
+        const char* what;
+        std::function<void(Form&)> act;
+        String expected;
+    };
+    const Case cases[] = {
+        {"formReturn", [](Form& f) { f.formReturn("Cancel"); }, "Cancel"},
+        {"close", [](Form& f) { f.close(); }, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        display().setUser({});  // nobody but the timer acts
+        Form bystander = open();
+        Form form = open();
+        QTimer::singleShot(0, [&] { c.act(form); });
+        // Should the wait not end, a close request through the display's own event path, on
+        // another window, makes the loop look again; the test then fails instead of hanging.
+        bool rescued = false;
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, [&] {
+            rescued = true;
+            requestClose(window(bystander));
+        });
+        watchdog.start(10000);
+        EXPECT_EQ(form.wait(), c.expected);
+        EXPECT_FALSE(rescued);
+        Runtime::instance().closeAll();
+    }
 }
 
 TEST_F(LoopsTest, NestedWaitsReturnInnermostFirst) {

@@ -37,6 +37,10 @@ public:
 
     // A form's modal wait: runs a nested loop until done() is true (checked after every event).
     virtual void runModal(Form waitingOn, const std::function<bool()>& done) = 0;
+    // A running wait may be over: a form called formReturn or closed. The code that did it may
+    // have been started by no event of the display (an application's timer), so the display
+    // looks at its waits again.
+    virtual void waitMayEnd() = 0;
     // A program's top-level loop: until no form is open, or the display's user has no action
     // left.
     virtual void run() = 0;

@@ -307,6 +307,13 @@ void QtDisplay::runModal(Form waitingOn, const std::function<bool()>& done) {
     c.finishFrame();
 }
 
+void QtDisplay::waitMayEnd() {
+    // Code that no event of this display started (an application's QTimer) ends waits too: the
+    // loops look again at what they wait for, and those that are done return once the code that
+    // got here has returned to them.
+    core_->afterEvent();
+}
+
 void QtDisplay::run() {
     Core& c = *core_;
     if (c.pending) c.finishFrame();

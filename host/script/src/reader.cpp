@@ -2,6 +2,7 @@
 #include "qx/script/reader.hpp"
 
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -303,8 +304,10 @@ std::vector<Line> parse(std::string_view text) {
 }
 
 std::vector<Line> parseFile(const std::string& path) {
+    // A folder opens as a stream that reads as empty, which would pass for an empty script.
+    std::error_code ec;
     std::ifstream in(path, std::ios::binary);
-    if (!in) throw Stop{kExitUsage, "cannot read the script " + path};
+    if (!in || std::filesystem::is_directory(path, ec)) throw Stop{kExitUsage, "cannot read the script " + path};
     std::ostringstream text;
     text << in.rdbuf();
     return parse(text.str());

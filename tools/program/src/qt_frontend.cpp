@@ -1,6 +1,10 @@
 // The Qt display as a program's frontend: the one QApplication of the process, the display in
 // the runtime, and the scripted user's driver.
 #include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,12 +18,25 @@ namespace qx::program {
 namespace {
 
 QtMessageHandler qtHandler = nullptr;
+std::string shortName = "qx";  // the program, for the one message written on the way out
+
+// Qt ends the process with status 1 when its connection to the X server breaks, which a caller
+// would take for a failed check; the note it writes just before is the one moment to step in.
+// The process is going anyway, in the middle of Qt's event handling, so it ends at once, with
+// what it printed so far flushed, and without running the destructors of a half-working display.
+[[noreturn]] void displayLost() {
+    std::cout.flush();
+    std::cerr << shortName << ": lost the connection to the display" << std::endl;
+    std::fflush(nullptr);
+    std::_Exit(script::kExitDisplayLost);
+}
 
 // A program's standard error is part of its transcript, so Qt's notes that a platform lacks a
 // window feature it does not need (offscreen has no window manager to raise a window or to take
 // size hints), or that it picked a runtime folder itself, are left out. Everything else that Qt
 // says goes through.
 void quietPlatformNotes(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (message.startsWith(QLatin1String("The X11 connection broke"))) displayLost();
     if (type == QtWarningMsg && (message.startsWith(QLatin1String("This plugin does not support")) ||
                                  message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"))))
         return;
@@ -33,6 +50,7 @@ public:
         // the X display to use; the program's options are the program's, so Qt sees only the
         // program's name. Qt also keeps referring to argc and argv, so they live here.
         argv_ = {name_.data(), nullptr};
+        shortName = std::filesystem::path(name_).filename().string();
         if (!qtHandler) qtHandler = qInstallMessageHandler(quietPlatformNotes);
         if (!QApplication::instance()) app_ = std::make_unique<QApplication>(argc_, argv_.data());
         display_ = &qt::install();

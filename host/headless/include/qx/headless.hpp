@@ -53,6 +53,8 @@ public:
     // User actions until there are none left or no form is open.
     void run() override;
     bool takePicture(Form, const std::string&, std::string& error) override;
+    // Its loops check their waits after every action of the user, which is all that runs here.
+    void waitMayEnd() override {}
 
 private:
     bool nextAction();

@@ -95,6 +95,7 @@ public:
     void run() override;
     // The window as it is on the screen now.
     bool takePicture(Form form, const std::string& file, std::string& error) override;
+    void waitMayEnd() override;
 
     struct Core;
 

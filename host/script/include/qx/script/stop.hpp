@@ -14,6 +14,7 @@ enum ExitStatus : int {
     kExitFailedCheck = 1,  // an `expect` line did not hold
     kExitUsage = 2,        // the command line or the script cannot go on
     kExitCannotOpen = 3,   // the program's form cannot be opened
+    kExitDisplayLost = 4,  // the connection to the window system broke while the program ran
 };
 
 // Thrown where the run cannot go on, so that it unwinds through every nested wait to the
