@@ -17,6 +17,9 @@ if(TARGET qxqt)
   list(APPEND qx_exported qxqt)
   set(QX_PACKAGE_HAS_QT ON)
 endif()
+if(TARGET qxterminal)
+  list(APPEND qx_exported qxterminal)
+endif()
 install(TARGETS ${qx_exported} EXPORT qxtoolkitTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
@@ -30,6 +33,9 @@ install(FILES ${PROJECT_SOURCE_DIR}/docs/qxpick.1 DESTINATION ${CMAKE_INSTALL_MA
 set(qx_header_dirs host/include host/script/include host/headless/include tools/program/include library/include)
 if(TARGET qxqt)
   list(APPEND qx_header_dirs host/qt/include)
+endif()
+if(TARGET qxterminal)
+  list(APPEND qx_header_dirs host/terminal/include)
 endif()
 foreach(dir IN LISTS qx_header_dirs)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/${dir}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})

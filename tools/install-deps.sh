@@ -14,12 +14,13 @@ set -euo pipefail
 
 group_build=(
   cmake ninja-build g++ make
-  qt6-base-dev
+  qt6-base-dev libncurses-dev
   fonts-liberation2 fontconfig
 )
 group_test=(
   libgtest-dev libgmock-dev
   xvfb xauth xdotool x11-utils imagemagick
+  tmux
 )
 group_bench=(
   libbenchmark-dev

@@ -11,12 +11,12 @@ constexpr LongInt kButtonWidth = 747;
 constexpr LongInt kButtonHeight = 465;
 
 std::vector<DesignRow> buttonRows(const char* name, Point at, const ButtonNames& names, Rect boxRect,
-                                  Rect pictureRect, const Picture& picture, Rect captionRect,
+                                  Rect pictureRect, const Picture& picture, TextFace face, Rect captionRect,
                                   const char* caption) {
     return {
         button(name, {at.x(), at.y(), kButtonWidth, kButtonHeight}, true),
         box(names.box, name, boxRect),
-        bitmap(names.bitmap, names.box, pictureRect, picture),
+        bitmap(names.bitmap, names.box, pictureRect, picture, std::move(face)),
         text("button_text", names.box, captionRect, caption, arial(6, false), TextAlign::Center),
     };
 }
@@ -36,12 +36,12 @@ void attachButton(UIObject button, const char* answer) {
 
 std::vector<DesignRow> okButtonRows(Point at, const ButtonNames& names) {
     return buttonRows("ok_button", at, names, {21, 15, 705, 423}, {15, 42, 384, 348}, okPicture(),
-                      {380, 142, 180, 144}, "OK");
+                      {"\u2714", "v", {0, 128, 0}, TextFace::Emphasis::Plain}, {380, 142, 180, 144}, "OK");
 }
 
 std::vector<DesignRow> cancelButtonRows(Point at, const ButtonNames& names) {
     return buttonRows("cancel_button", at, names, {21, 18, 711, 423}, {15, 33, 312, 336}, cancelPicture(),
-                      {254, 124, 396, 144}, "Cancel");
+                      {"\u2718", "x", {128, 0, 0}, TextFace::Emphasis::Plain}, {254, 124, 396, 144}, "Cancel");
 }
 
 void attachOkCancel(UIObject form) {

@@ -13,11 +13,21 @@ using namespace qx::dialogs;
 
 namespace {
 
+// Where there are no pixels, each face is its arrow in characters: plain when raised, in reverse
+// video when pressed, dim when grayed.
+TextFace arrowText(Pointing pointing, TextFace::Emphasis emphasis) {
+    const bool right = pointing == Pointing::Right;
+    return {right ? "\u25b6" : "\u25c0", right ? ">" : "<", colors::Black, emphasis};
+}
+
 void addImageButton(std::vector<DesignRow>& rows, const char* name, LongInt y, Pointing pointing) {
     rows.push_back(box(name, "#PAGE2", {4092, y, 456, 384}));
-    rows.push_back(bitmap("Button_Grayed", name, {0, 0, 432, 360}, arrowFace(pointing, Face::Grayed)));
-    rows.push_back(bitmap("Button_Down", name, {0, 0, 432, 360}, arrowFace(pointing, Face::Down)));
-    rows.push_back(bitmap("Button_Up", name, {0, 0, 432, 360}, arrowFace(pointing, Face::Up)));
+    rows.push_back(bitmap("Button_Grayed", name, {0, 0, 432, 360}, arrowFace(pointing, Face::Grayed),
+                          arrowText(pointing, TextFace::Emphasis::Dim)));
+    rows.push_back(bitmap("Button_Down", name, {0, 0, 432, 360}, arrowFace(pointing, Face::Down),
+                          arrowText(pointing, TextFace::Emphasis::Reverse)));
+    rows.push_back(bitmap("Button_Up", name, {0, 0, 432, 360}, arrowFace(pointing, Face::Up),
+                          arrowText(pointing, TextFace::Emphasis::Plain)));
 }
 
 void addListGroup(std::vector<DesignRow>& rows, const char* groupName, LongInt x, const char* field,

@@ -68,6 +68,17 @@ struct Font {
     bool bold = false;
 };
 
+// How a Bitmap's picture shows where there are no pixels, as in a terminal: a few characters
+// (UTF-8), a plain ASCII stand-in for them, their colour, and how they stand out from the page.
+// A blank text leaves the picture out there.
+struct TextFace {
+    enum class Emphasis { Plain, Reverse, Dim };
+    String text;
+    std::string ascii;
+    Color color = colors::Black;
+    Emphasis emphasis = Emphasis::Plain;
+};
+
 // How an object looks. Each class uses the fields that make sense for it: a Text its font,
 // alignment and colours, a Bitmap its picture, a Page its colour.
 struct Look {
@@ -79,6 +90,7 @@ struct Look {
     FrameStyle frame = FrameStyle::NoFrame;
     Color frameColor = colors::Black;
     std::shared_ptr<const Picture> picture;  // Bitmap only
+    TextFace textFace;                       // Bitmap only
 };
 
 // A rectangle in twips, relative to the containing object.

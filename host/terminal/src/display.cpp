@@ -1,0 +1,576 @@
+// The terminal display: the forms on the screen, the nested loops of waits and message boxes,
+// and the scripted user's turns. Everything runs on the one thread: each loop reads what the
+// terminal sent, hands it to the runtime, paints what changed, and then lets the scripted user
+// act or waits for the terminal. A stopped script (ScriptStop) unwinds through the loops like
+// any exception, out to the program's main, and the terminal is restored on the way.
+#include <algorithm>
+#include <deque>
+#include <fstream>
+
+#include "grid.hpp"
+#include "keys.hpp"
+#include "layout.hpp"
+#include "paint.hpp"
+#include "qx/input.hpp"
+#include "qx/terminal.hpp"
+#include "text.hpp"
+#include "tty.hpp"
+
+namespace qx::terminal {
+
+using headless::ScriptStop;
+
+namespace {
+
+// The smallest terminal the forms are laid out for.
+constexpr int kMinCols = 80, kMinRows = 24;
+// Two presses on one cell this close together make a double click.
+constexpr std::int64_t kDoubleClickMillis = 400;
+// How long an Escape waits for the rest of a sequence before it counts as the Escape key.
+constexpr int kEscapeMillis = 30;
+
+struct Shown {
+    Form form;
+    FormLayout layout;
+    bool fits = false;
+    CellRect box;  // the window: the page and a border with the title in it
+};
+
+struct MessageBox {
+    MessageKind kind;
+    String title, text;
+    bool dismissed = false;
+    CellRect box, button;
+};
+
+struct Pending {
+    TermEvent event;
+    std::int64_t millis;
+};
+
+enum class Loop { Top, Wait, Box };
+
+}  // namespace
+
+struct TerminalDisplay::Core {
+    Tty tty;
+    bool open = false;
+    Grid grid;
+    std::vector<Shown> forms;  // oldest first, as the runtime lists them
+    std::vector<MessageBox> boxes;
+    std::vector<Form> dirty;
+    bool repaintAll = true;  // the layout changed: every form paints again
+    bool uncovered = false;  // something over the forms went: the screen is drawn again
+    NextAction user;
+    MessageShown shown;
+    std::vector<headless::MessageRecord> messages;
+    std::string bytes;  // read but not yet whole
+    std::deque<Pending> events;
+    MouseShape shape = MouseShape::MouseArrow;
+
+    // The press in progress: on a form's page, on a scroll bar, or on a message box's button.
+    Form pressForm;
+    bool pressOnBar = false;
+    bool pressOnButton = false;
+    std::int64_t lastPressMillis = -kDoubleClickMillis * 2;
+    int lastPressCol = -1, lastPressRow = -1;
+
+    Shown* shownOf(const Form& f) {
+        for (Shown& s : forms)
+            if (s.form == f) return &s;
+        return nullptr;
+    }
+    MessageBox* topBox() {
+        for (auto it = boxes.rbegin(); it != boxes.rend(); ++it)
+            if (!it->dismissed) return &*it;
+        return nullptr;
+    }
+
+    void layOut(Shown& s) {
+        const int cols = tty.cols(), rows = tty.rows();
+        s.fits = cols >= kMinCols && rows >= kMinRows && s.layout.build(s.form, cols - 2, rows - 2);
+        const int w = s.layout.cols() + 2, h = s.layout.rows() + 2;
+        s.box = {std::max(0, (cols - w) / 2), std::max(0, (rows - h) / 2), w, h};
+    }
+
+    bool allFit() const {
+        return std::all_of(forms.begin(), forms.end(), [](const Shown& s) { return s.fits; });
+    }
+
+    void noteDirty(const Form& f) {
+        if (std::find(dirty.begin(), dirty.end(), f) == dirty.end()) dirty.push_back(f);
+    }
+
+    // Paints the screen when something on it changed and updates are not held. Each form that
+    // asked for it counts one paint, however much of the screen was drawn.
+    void paint() {
+        if (!open || !tty.taken()) return;
+        if (tty.takeResize()) {
+            for (Shown& s : forms) layOut(s);
+            repaintAll = true;
+        }
+        if (dirty.empty() && !repaintAll && !uncovered) return;
+        if (Runtime::instance().updatesHeld() && !repaintAll) return;
+        compose();
+        for (int y = 0; y < grid.rows(); ++y)
+            for (int x = 0; x < grid.cols(); ++x) {
+                const Cell& c = grid.at(x, y);
+                if (!c.tail) tty.put(x, y, c.ch, c.attributes, c.colour);
+            }
+        tty.show();
+        std::vector<Form> painted;
+        painted.swap(dirty);
+        if (repaintAll) {
+            painted.clear();
+            for (const Shown& s : forms) painted.push_back(s.form);
+        }
+        repaintAll = false;
+        uncovered = false;
+        for (Form& f : painted)
+            if (f.isOpen()) f.notePainted();
+    }
+
+    void compose() {
+        grid.reset(tty.cols(), tty.rows());
+        if (!allFit()) {
+            const String a = "The terminal is " + std::to_string(tty.cols()) + " x " + std::to_string(tty.rows()) +
+                             ", too small for this form.";
+            const String b = "Make it at least " + std::to_string(kMinCols) + " x " + std::to_string(kMinRows) +
+                             ", or larger.";
+            grid.text(0, 0, a, kBold, 0, grid.all());
+            grid.text(0, 1, b, 0, 0, grid.all());
+            return;
+        }
+        const bool unicode = tty.unicode();
+        for (const Shown& s : forms) {
+            grid.fill(s.box, U' ', 0, grid.all());
+            grid.frame(s.box, unicode, 0, grid.all());
+            const String title = s.form.title();
+            if (!title.empty() && title != " ") {
+                const String t = " " + title + " ";
+                const int w = textWidth(t);
+                grid.text(s.box.col + std::max(1, (s.box.cols - w) / 2), s.box.row, t, kBold, 0,
+                          {s.box.col + 1, s.box.row, s.box.cols - 2, 1});
+            }
+            paintPage(grid, s.form, s.layout, s.box.col + 1, s.box.row + 1, unicode);
+        }
+        if (shape == MouseShape::MouseWait && !forms.empty()) {
+            const CellRect& b = forms.back().box;
+            grid.text(b.right() - 8, b.row, " busy ", kReverse, 0, grid.all());
+        }
+        for (MessageBox& m : boxes)
+            if (!m.dismissed) composeBox(m, unicode);
+    }
+
+    // A message box: its title in the border, its text in lines of a comfortable width, and an
+    // OK button, centred on the screen.
+    void composeBox(MessageBox& m, bool unicode) {
+        const int maxWidth = std::max(20, std::min(60, tty.cols() - 6));
+        std::vector<String> lines;
+        String line;
+        int lineWidth = 0;
+        auto flush = [&] {
+            lines.push_back(line);
+            line.clear();
+            lineWidth = 0;
+        };
+        String word;
+        auto addWord = [&] {
+            const int w = textWidth(word);
+            if (lineWidth > 0 && lineWidth + 1 + w > maxWidth) flush();
+            if (lineWidth > 0) line += ' ', ++lineWidth;
+            line += word;
+            lineWidth += w;
+            word.clear();
+        };
+        for (char c : m.text) {
+            if (c == '\n') {
+                addWord();
+                flush();
+            } else if (c == ' ') {
+                addWord();
+            } else {
+                word += c;
+            }
+        }
+        addWord();
+        flush();
+        const String mark = m.kind == MessageKind::Stop ? (unicode ? "\u2718 " : "x ") : (unicode ? "\u2139 " : "i ");
+        int width = textWidth(" " + m.title + " ") + 2;
+        for (const String& l : lines) width = std::max(width, textWidth(l) + textWidth(mark));
+        width = std::min(tty.cols(), std::max(width + 4, 16));
+        const int height = std::min(tty.rows(), static_cast<int>(lines.size()) + 5);
+        m.box = {(tty.cols() - width) / 2, (tty.rows() - height) / 2, width, height};
+        grid.fill(m.box, U' ', 0, grid.all());
+        grid.frame(m.box, unicode, kBold, grid.all());
+        const CellRect inside{m.box.col + 2, m.box.row + 1, m.box.cols - 4, m.box.rows - 2};
+        const String t = " " + m.title + " ";
+        grid.text(m.box.col + std::max(1, (m.box.cols - textWidth(t)) / 2), m.box.row, t, kBold, 0,
+                  {m.box.col + 1, m.box.row, m.box.cols - 2, 1});
+        grid.text(inside.col, inside.row + 1, mark, kBold, m.kind == MessageKind::Stop ? kRed : kBlue, inside);
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            grid.text(inside.col + textWidth(mark), inside.row + 1 + static_cast<int>(i), lines[i], 0, 0, inside);
+        const String ok = "[ OK ]";
+        m.button = {m.box.col + (m.box.cols - 6) / 2, m.box.bottom() - 2, 6, 1};
+        grid.text(m.button.col, m.button.row, ok, pressOnButton && &m == topBox() ? kReverse : kBold, 0, grid.all());
+    }
+
+    // Input --------------------------------------------------------------------------------
+
+    void readTerminal() {
+        if (!open) return;
+        bytes += tty.read();
+        if (bytes.empty()) return;
+        decodeInto(false);
+        // An Escape may be the start of a sequence still on its way.
+        if (!bytes.empty()) {
+            tty.wait(kEscapeMillis);
+            bytes += tty.read();
+            decodeInto(true);
+        }
+    }
+
+    void decodeInto(bool idle) {
+        const std::int64_t now = Tty::nowMillis();
+        for (TermEvent& e : decode(bytes, idle)) events.push_back({std::move(e), now});
+    }
+
+    // Hands the events read so far to the runtime, one at a time: a handler may start a nested
+    // loop, which carries on with the events after its own.
+    void dispatch() {
+        while (!events.empty()) {
+            const Pending p = events.front();
+            events.pop_front();
+            handle(p.event, p.millis);
+        }
+    }
+
+    void handle(const TermEvent& e, std::int64_t millis) {
+        if (!allFit()) return;  // nothing on the screen to act on
+        switch (e.kind) {
+            case TermEvent::Kind::Key: key(e); break;
+            case TermEvent::Kind::Press:
+                if (e.button == 0) press(e.col, e.row, millis);
+                break;
+            case TermEvent::Kind::Release:
+                if (e.button == 0) release(e.col, e.row);
+                break;
+            case TermEvent::Kind::WheelUp:
+            case TermEvent::Kind::WheelDown: wheel(e); break;
+        }
+    }
+
+    void key(const TermEvent& e) {
+        if (MessageBox* m = topBox()) {
+            if (e.key == "VK_RETURN" || e.key == "VK_SPACE" || e.key == "VK_ESCAPE") m->dismissed = true;
+            uncovered = true;
+            return;
+        }
+        if (!input::isKeyName(e.key)) return;
+        const Form active = Runtime::instance().activeForm();
+        if (active.isOpen()) input::key(active, e.key, e.modifiers);
+    }
+
+    // The form that takes a click at a screen cell: the one on top, since the others wait on it.
+    Shown* formAt(int col, int row, int& pageCol, int& pageRow) {
+        if (forms.empty()) return nullptr;
+        Shown& s = forms.back();
+        pageCol = col - s.box.col - 1;
+        pageRow = row - s.box.row - 1;
+        if (pageCol < 0 || pageRow < 0 || pageCol >= s.layout.cols() || pageRow >= s.layout.rows()) return nullptr;
+        return &s;
+    }
+
+    void press(int col, int row, std::int64_t millis) {
+        if (MessageBox* m = topBox()) {
+            pressOnButton = m->button.contains(col, row);
+            uncovered = true;
+            return;
+        }
+        int pc = 0, pr = 0;
+        Shown* s = formAt(col, row, pc, pr);
+        if (!s) return;
+        const bool doubleClick = millis - lastPressMillis < kDoubleClickMillis && col == lastPressCol &&
+                                 row == lastPressRow;
+        // A third press starts a new click rather than a second double click.
+        lastPressMillis = doubleClick ? -kDoubleClickMillis * 2 : millis;
+        lastPressCol = col;
+        lastPressRow = row;
+        if (scrollBarPress(*s, pc, pr)) return;
+        pressForm = s->form;
+        input::mousePress(s->form, s->layout.pointAt(pc, pr), doubleClick);
+    }
+
+    void release(int col, int row) {
+        if (MessageBox* m = topBox()) {
+            if (pressOnButton && m->button.contains(col, row)) m->dismissed = true;
+            pressOnButton = false;
+            uncovered = true;
+            return;
+        }
+        if (pressOnBar) {
+            pressOnBar = false;
+            return;
+        }
+        const Form f = pressForm;
+        pressForm = Form();
+        Shown* s = shownOf(f);
+        if (!s) {
+            // A release with no press goes to whatever is under it.
+            int pc = 0, pr = 0;
+            if (Shown* under = formAt(col, row, pc, pr)) input::mouseRelease(under->form, under->layout.pointAt(pc, pr));
+            return;
+        }
+        const int pc = col - s->box.col - 1, pr = row - s->box.row - 1;
+        const bool onPage = pc >= 0 && pr >= 0 && pc < s->layout.cols() && pr < s->layout.rows();
+        // Off the page the release is over nothing of the form.
+        input::mouseRelease(f, onPage ? s->layout.pointAt(pc, pr) : Point(-1, -1));
+    }
+
+    // The list under a page cell, when the cell is on its scroll bar.
+    UIObject barAt(Shown& s, int pc, int pr) {
+        const UIObject hit = input::hitTest(s.form, s.layout.pointAt(pc, pr));
+        if (!hit.isValid() || hit.objectClass() != ObjectClass::List || !hasScrollBar(hit)) return {};
+        const CellRect r = s.layout.cellsOf(hit);
+        return pc == r.right() - 1 ? hit : UIObject();
+    }
+
+    bool scrollBarPress(Shown& s, int pc, int pr) {
+        UIObject list = barAt(s, pc, pr);
+        if (!list.isValid()) return false;
+        const CellRect r = s.layout.cellsOf(list);
+        const LongInt top = list.listTopRow(), page = list.listVisibleRows();
+        const LongInt count = list.listCount();
+        const int track = std::max(0, r.rows - 2);
+        const int thumb = std::clamp(static_cast<int>(track * page / std::max<LongInt>(1, count)), 1, std::max(1, track));
+        const LongInt maxTop = std::max<LongInt>(1, count - page);
+        const int thumbAt = r.row + 1 + static_cast<int>((track - thumb) * std::min(top, maxTop) / maxTop);
+        if (pr == r.row) scrollListTo(list, top - 1);
+        else if (pr == r.bottom() - 1) scrollListTo(list, top + 1);
+        else if (pr < thumbAt) scrollListTo(list, top - page);
+        else if (pr >= thumbAt + thumb) scrollListTo(list, top + page);
+        pressOnBar = true;
+        return true;
+    }
+
+    void wheel(const TermEvent& e) {
+        if (topBox()) return;
+        int pc = 0, pr = 0;
+        Shown* s = formAt(e.col, e.row, pc, pr);
+        if (!s) return;
+        UIObject list = input::hitTest(s->form, s->layout.pointAt(pc, pr));
+        while (list.isValid() && list.objectClass() != ObjectClass::List) list = list.container();
+        if (!list.isValid() || !hasScrollBar(list)) return;
+        scrollListTo(list, list.listTopRow() + (e.kind == TermEvent::Kind::WheelUp ? -3 : 3));
+    }
+
+    // Loops ---------------------------------------------------------------------------------
+
+    // One turn of a loop: what the terminal sent, the paint that is due, then, unless the loop
+    // is over, the scripted user's next action or a wait for the terminal. False when the loop
+    // should end because the scripted user has run out at the top level.
+    bool turn(Loop loop, const Form& waitingOn, const std::function<bool()>& done) {
+        readTerminal();
+        dispatch();
+        paint();
+        if (done()) return true;
+        if (user) {
+            if (user()) return true;
+            switch (loop) {
+                case Loop::Top: return false;
+                case Loop::Wait:
+                    throw ScriptStop{2, "the script ended while " + waitingOn.name() + " is still waiting"};
+                case Loop::Box: throw ScriptStop{2, "the script ended while a message box is open"};
+            }
+        }
+        if (open && events.empty()) tty.wait(-1);
+        return true;
+    }
+};
+
+bool terminalAvailable(std::string& error) {
+    Tty probe;
+    std::string why;
+    if (!probe.open(why)) {
+        error = "no terminal to draw on (" + why + "); run it in a terminal, or use --display qt";
+        return false;
+    }
+    return true;
+}
+
+TerminalDisplay::TerminalDisplay(std::string& error) : core_(std::make_unique<Core>()) {
+    std::string why;
+    if (!core_->tty.open(why)) {
+        error = "no terminal to draw on (" + why + "); run it in a terminal, or use --display qt";
+        return;
+    }
+    if (core_->tty.cols() < kMinCols || core_->tty.rows() < kMinRows) {
+        error = "the terminal is " + std::to_string(core_->tty.cols()) + " x " + std::to_string(core_->tty.rows()) +
+                "; the forms need at least " + std::to_string(kMinCols) + " x " + std::to_string(kMinRows);
+        core_->tty.close();
+        return;
+    }
+    core_->open = true;
+}
+
+TerminalDisplay::~TerminalDisplay() = default;
+
+bool TerminalDisplay::ok() const { return core_->open; }
+
+void TerminalDisplay::setUser(NextAction next) { core_->user = std::move(next); }
+void TerminalDisplay::setMessageShown(MessageShown shown) { core_->shown = std::move(shown); }
+
+void TerminalDisplay::run() {
+    Core& c = *core_;
+    const std::function<bool()> done = [] { return Runtime::instance().openForms().empty(); };
+    while (!done())
+        if (!c.turn(Loop::Top, Form(), done)) break;
+    c.paint();
+}
+
+void TerminalDisplay::runModal(Form waitingOn, const std::function<bool()>& done) {
+    Core& c = *core_;
+    while (!done()) c.turn(Loop::Wait, waitingOn, done);
+    c.paint();
+}
+
+void TerminalDisplay::messageBox(MessageKind kind, const String& title, const String& text) {
+    Core& c = *core_;
+    c.messages.push_back({kind, title, text});
+    if (c.shown) c.shown(c.messages.back());
+    c.boxes.push_back(MessageBox{kind, title, text, false, {}, {}});
+    const std::size_t mine = c.boxes.size() - 1;
+    struct Leave {
+        Core& c;
+        ~Leave() {
+            c.boxes.pop_back();
+            c.pressOnButton = false;
+            c.uncovered = true;
+        }
+    } leave{c};
+    c.uncovered = true;
+    const std::function<bool()> done = [&c, mine] { return c.boxes[mine].dismissed; };
+    while (!done()) c.turn(Loop::Box, Form(), done);
+}
+
+void TerminalDisplay::feed(const std::string& bytes, std::int64_t millis) {
+    Core& c = *core_;
+    std::string b = bytes;
+    for (TermEvent& e : decode(b, true)) c.events.push_back({std::move(e), millis});
+    c.dispatch();
+}
+
+bool TerminalDisplay::screenCellOf(const Form& form, Point p, int& col, int& row) const {
+    Shown* s = core_->shownOf(form);
+    if (!s || !s->fits) return false;
+    s->layout.cellOf(form, p, col, row);
+    col += s->box.col + 1;
+    row += s->box.row + 1;
+    return true;
+}
+
+bool TerminalDisplay::messageBoxOpen() const { return core_->topBox() != nullptr; }
+
+bool TerminalDisplay::messageButtonCell(int& col, int& row) const {
+    Core& c = *core_;
+    MessageBox* m = c.topBox();
+    if (!m) return false;
+    // The box is placed when it is drawn.
+    if (m->button.cols == 0) c.compose();
+    col = m->button.col + 1;
+    row = m->button.row;
+    return true;
+}
+
+void TerminalDisplay::closeRequest(Form form) { input::closeRequest(form); }
+
+std::vector<std::string> TerminalDisplay::screenText() const { return core_->grid.lines(core_->grid.all()); }
+
+std::vector<std::string> TerminalDisplay::formText(const Form& form) const {
+    Shown* s = core_->shownOf(form);
+    if (!s) return {};
+    core_->compose();
+    return core_->grid.lines(s->box);
+}
+
+const std::vector<headless::MessageRecord>& TerminalDisplay::messages() const { return core_->messages; }
+
+void TerminalDisplay::formOpened(Form form) {
+    Core& c = *core_;
+    if (c.shownOf(form)) return;
+    if (c.forms.empty() && c.open) {
+        c.tty.take();
+        c.repaintAll = true;
+    }
+    c.forms.push_back(Shown{form, {}, false, {}});
+    c.layOut(c.forms.back());
+    c.noteDirty(form);
+}
+
+void TerminalDisplay::formClosing(Form form) {
+    Core& c = *core_;
+    c.forms.erase(std::remove_if(c.forms.begin(), c.forms.end(), [&](const Shown& s) { return s.form == form; }),
+                  c.forms.end());
+    c.dirty.erase(std::remove(c.dirty.begin(), c.dirty.end(), form), c.dirty.end());
+    if (c.pressForm == form) c.pressForm = Form();
+    if (c.forms.empty()) c.tty.give();
+    // What the form covered shows again, without counting as a paint of the forms under it.
+    c.uncovered = true;
+}
+
+void TerminalDisplay::titleChanged(Form form) { core_->noteDirty(form); }
+
+void TerminalDisplay::repaintNeeded(Form form) { core_->noteDirty(form); }
+
+void TerminalDisplay::mouseShapeChanged(MouseShape shape) {
+    core_->shape = shape;
+    core_->uncovered = true;
+}
+
+// The driver -----------------------------------------------------------------------------------
+
+void TerminalDriver::press(Form form, Point p, bool doubleClick) {
+    int col = 0, row = 0;
+    if (!display_.screenCellOf(form, p, col, row)) return;
+    // The driver keeps its own clock, so that two clicks of a script are a double click only
+    // when the script says so, however fast it runs.
+    millis_ += doubleClick ? 1 : 10 * 1000;
+    display_.feed(mouseBytes(true, col, row), millis_);
+}
+
+void TerminalDriver::release(Form form, Point p) {
+    int col = 0, row = 0;
+    if (!display_.screenCellOf(form, p, col, row)) return;
+    display_.feed(mouseBytes(false, col, row), millis_);
+}
+
+void TerminalDriver::key(Form, const std::string& vChar, Modifiers m) {
+    const std::string bytes = keyBytes(vChar, m);
+    if (!bytes.empty()) display_.feed(bytes, millis_);
+}
+
+bool TerminalDriver::dismiss() {
+    int col = 0, row = 0;
+    if (!display_.messageButtonCell(col, row)) return false;
+    millis_ += 10 * 1000;
+    display_.feed(mouseBytes(true, col, row), millis_);
+    display_.feed(mouseBytes(false, col, row), millis_);
+    return true;
+}
+
+bool TerminalDriver::snap(Form form, const std::string& file, std::string& error) {
+    const std::vector<std::string> lines = display_.formText(form);
+    if (lines.empty()) {
+        error = "the form " + form.name() + " is not on the screen";
+        return false;
+    }
+    std::ofstream out(file);
+    for (const std::string& l : lines) out << l << '\n';
+    if (!out) {
+        error = "cannot write " + file;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace qx::terminal

@@ -1,0 +1,33 @@
+// What a terminal sends, both ways: the bytes of keys and of xterm mouse reports turned into the
+// runtime's key names and cell clicks, and the runtime's key names and clicks turned into the
+// bytes an xterm would send, for the scripted user.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "qx/object.hpp"
+
+namespace qx::terminal {
+
+struct TermEvent {
+    enum class Kind { Key, Press, Release, WheelUp, WheelDown };
+    Kind kind = Kind::Key;
+    std::string key;  // VK_ name, for keys
+    Modifiers modifiers;
+    int col = 0, row = 0;  // from 0, for the mouse
+    int button = 0;        // 0 left, 1 middle, 2 right
+};
+
+// Takes the events at the front of `bytes` and leaves an unfinished sequence behind. With
+// `idle` (nothing more arrived for a moment), a lone Escape is the Escape key. Bytes that
+// mean nothing to the runtime are dropped.
+std::vector<TermEvent> decode(std::string& bytes, bool idle);
+
+// The bytes an xterm sends for a key, empty for a name it has no key for.
+std::string keyBytes(std::string_view vChar, Modifiers m);
+// An SGR (1006) mouse report of the left button at a cell.
+std::string mouseBytes(bool press, int col, int row);
+
+}  // namespace qx::terminal

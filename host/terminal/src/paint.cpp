@@ -1,0 +1,191 @@
+#include "paint.hpp"
+
+#include <algorithm>
+
+#include "text.hpp"
+#include "tty.hpp"
+
+namespace qx::terminal {
+
+namespace {
+
+int colourOf(Color c) {
+    if (c.g > c.r && c.g > c.b) return kGreen;
+    if (c.r > c.g && c.r > c.b) return kRed;
+    if (c.b > c.r && c.b > c.g) return kBlue;
+    return kDefaultColour;
+}
+
+CellRect offset(CellRect r, int col, int row) {
+    r.col += col;
+    r.row += row;
+    return r;
+}
+
+struct Painter {
+    Grid& grid;
+    const FormLayout& layout;
+    int col, row;
+    bool unicode;
+    UIObject pressed;
+
+    CellRect cells(const UIObject& o) const { return offset(layout.cellsOf(o), col, row); }
+
+    void children(const UIObject& o, const CellRect& clip) {
+        const std::size_t n = o.childCount();
+        for (std::size_t i = 0; i < n; ++i) {
+            const UIObject c = o.child(i);
+            if (c.visible()) object(c, clip);
+        }
+    }
+
+    void object(const UIObject& o, const CellRect& clip) {
+        const CellRect r = cells(o);
+        switch (o.objectClass()) {
+            case ObjectClass::Text: text(o, r, clip); break;
+            case ObjectClass::Field: field(o, r, clip); break;
+            case ObjectClass::Button: button(o, r, clip); break;
+            case ObjectClass::List: list(o, r, clip); break;
+            case ObjectClass::Bitmap: bitmap(o, r, clip); break;
+            default: break;
+        }
+        if (o.childCount() > 0) children(o, intersect(clip, r));
+        if (o.frameStyle() == FrameStyle::SolidFrame) {
+            // A frame around one line of text has no room for lines of its own, so the text it
+            // surrounds stands out instead.
+            if (r.rows >= 3 && r.cols >= 3) grid.frame(r, unicode, 0, clip);
+            else grid.addAttributes(r, kUnderline | kBold, clip);
+        }
+    }
+
+    void text(const UIObject& o, const CellRect& r, const CellRect& clip) {
+        const Look& look = o.look();
+        const String value = o.value();
+        const int width = textWidth(value);
+        int at = r.col;
+        if (look.align == TextAlign::Center && width < r.cols) at += (r.cols - width) / 2;
+        // One line, in the middle; a caption longer than its object runs on over its container,
+        // as a glyph that reaches past its rectangle does on the other displays.
+        grid.text(at, r.row + (r.rows - 1) / 2, value, look.font.bold ? kBold : 0, 0, clip);
+    }
+
+    void field(const UIObject& o, const CellRect& r, const CellRect& clip) {
+        const bool focused = o.focus();
+        grid.fill(r, U' ', 0, clip);
+        grid.frame(r, unicode, focused ? kBold : 0, clip);
+        if (o.childCount() > 0) return;
+        // The value fills the inside, word by word.
+        const CellRect inside{r.col + 1, r.row + 1, std::max(0, r.cols - 2), std::max(0, r.rows - 2)};
+        const std::u32string chars = decodeUtf8(o.value());
+        int x = 0, y = 0;
+        std::size_t i = 0;
+        while (i < chars.size() && y < inside.rows) {
+            std::size_t end = i;
+            int w = 0;
+            while (end < chars.size() && chars[end] != U' ' && chars[end] != U'\n') w += charWidth(chars[end++]);
+            if (x > 0 && x + w > inside.cols) x = 0, ++y;
+            for (std::size_t k = i; k < end && y < inside.rows; ++k) {
+                if (x >= inside.cols) x = 0, ++y;
+                if (y < inside.rows) grid.put(inside.col + x, inside.row + y, chars[k], 0, 0, &clip);
+                x += charWidth(chars[k]);
+            }
+            if (end < chars.size() && chars[end] == U'\n') x = 0, ++y;
+            else if (end < chars.size()) ++x;
+            i = end + 1;
+        }
+    }
+
+    // A push button's face is its caption's line between brackets, in reverse video while it is
+    // held down; the rows of the button above and below the caption stay blank.
+    void button(const UIObject& o, const CellRect& r, const CellRect& clip) {
+        const unsigned attributes = o == pressed ? kReverse : 0;
+        grid.fill(r, U' ', 0, clip);
+        int first = r.bottom(), last = r.row - 1;
+        for (std::size_t i = 0; i < o.childCount(); ++i) {
+            const CellRect c = cells(o.child(i));
+            if (c.rows == 0) continue;
+            first = std::min(first, c.row);
+            last = std::max(last, c.bottom() - 1);
+        }
+        if (first > last) first = last = r.row + (r.rows - 1) / 2;
+        for (int y = std::max(first, r.row); y <= std::min(last, r.bottom() - 1); ++y) {
+            grid.fill({r.col, y, r.cols, 1}, U' ', attributes, clip);
+            grid.put(r.col, y, U'[', attributes, 0, &clip);
+            grid.put(r.right() - 1, y, U']', attributes, 0, &clip);
+        }
+    }
+
+    void bitmap(const UIObject& o, const CellRect& r, const CellRect& clip) {
+        const TextFace& face = o.look().textFace;
+        const String& mark = unicode ? face.text : face.ascii;
+        if (mark.empty()) return;
+        unsigned attributes = 0;
+        if (face.emphasis == TextFace::Emphasis::Reverse) attributes = kReverse;
+        if (face.emphasis == TextFace::Emphasis::Dim) attributes = kDim;
+        const int width = textWidth(mark);
+        grid.text(r.col + std::max(0, (r.cols - width) / 2), r.row + (r.rows - 1) / 2, mark,
+                  attributes | kBold, colourOf(face.color), intersect(clip, r));
+    }
+
+    void list(const UIObject& o, const CellRect& r, const CellRect& clip) {
+        const bool bar = hasScrollBar(o);
+        CellRect area = r;
+        if (bar) area.cols = std::max(0, area.cols - 1);
+        const LongInt count = o.listCount();
+        const LongInt top = o.listTopRow();
+        const LongInt selection = o.listSelection();
+        const LongInt height = o.rect().height;
+        const CellRect inside = intersect(clip, area);
+        for (int j = 0; j < r.rows; ++j) {
+            const LongInt item = top + j + 1;
+            const CellRect line{area.col, area.row + j, area.cols, 1};
+            // The last row shows even when only part of it is in view, as on the other displays.
+            if (static_cast<LongInt>(j) * kListItemHeight >= height || item > count) {
+                grid.fill(line, U' ', 0, inside);
+                continue;
+            }
+            const unsigned attributes = item == selection ? kReverse : 0;
+            grid.fill(line, U' ', attributes, inside);
+            grid.text(line.col, line.row, o.listItem(item), attributes, 0, inside);
+        }
+        if (bar) scrollBar(o, r, clip);
+    }
+
+    void scrollBar(const UIObject& o, const CellRect& r, const CellRect& clip) {
+        const int x = r.right() - 1;
+        const LongInt count = o.listCount();
+        const LongInt rows = o.listVisibleRows();
+        const LongInt maxTop = std::max<LongInt>(1, count - rows);
+        const int track = std::max(0, r.rows - 2);
+        const int thumb = std::clamp(static_cast<int>(track * rows / std::max<LongInt>(1, count)), 1, std::max(1, track));
+        const int thumbAt = static_cast<int>((track - thumb) * std::min(o.listTopRow(), maxTop) / maxTop);
+        grid.put(x, r.row, unicode ? U'\u25b2' : U'^', 0, 0, &clip);
+        grid.put(x, r.bottom() - 1, unicode ? U'\u25bc' : U'v', 0, 0, &clip);
+        for (int y = 0; y < track; ++y) {
+            const bool onThumb = y >= thumbAt && y < thumbAt + thumb;
+            grid.put(x, r.row + 1 + y, onThumb ? (unicode ? U'\u2588' : U'#') : (unicode ? U'\u2591' : U'|'), 0, 0, &clip);
+        }
+    }
+};
+
+}  // namespace
+
+void paintPage(Grid& grid, const Form& form, const FormLayout& layout, int col, int row, bool unicode) {
+    Painter painter{grid, layout, col, row, unicode, form.pressedObject()};
+    const CellRect page{col, row, layout.cols(), layout.rows()};
+    grid.fill(page, U' ', 0, page);
+    painter.children(form.root(), page);
+}
+
+bool hasScrollBar(const UIObject& list) {
+    return list.objectClass() == ObjectClass::List && list.listCount() > list.listVisibleRows();
+}
+
+void scrollListTo(UIObject list, LongInt top) {
+    const LongInt last = std::max<LongInt>(0, list.listCount() - list.listVisibleRows());
+    top = std::clamp<LongInt>(top, 0, last);
+    const Point now = list.scroll();
+    if (now.y() != top * kListItemHeight) list.setScroll(Point(now.x(), top * kListItemHeight));
+}
+
+}  // namespace qx::terminal

@@ -1,0 +1,18 @@
+// Drawing a form's objects into the grid from the runtime's object tree, each in the cells its
+// layout gave it. Lists draw only the rows in view, so a list of any length costs the same.
+#pragma once
+
+#include "grid.hpp"
+#include "layout.hpp"
+
+namespace qx::terminal {
+
+// Draws the page of `form` with its top left cell at (col, row) of the grid.
+void paintPage(Grid& grid, const Form& form, const FormLayout& layout, int col, int row, bool unicode);
+
+// The scroll bar of a list: there is one when its items do not fit, in its last column.
+bool hasScrollBar(const UIObject& list);
+// Scrolls a list so that `top` (from 0) is its top row, kept within what can be scrolled.
+void scrollListTo(UIObject list, LongInt top);
+
+}  // namespace qx::terminal

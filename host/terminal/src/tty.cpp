@@ -1,0 +1,280 @@
+#include "tty.hpp"
+
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#define NCURSES_WIDECHAR 1
+#include <ncursesw/curses.h>
+#include <ncursesw/term.h>
+
+namespace qx::terminal {
+
+namespace {
+
+// What the signal handlers need to give the terminal back, kept where they can reach it
+// without calling anything that is not safe in a signal handler.
+int gFd = -1;
+termios gSaved{};
+char gRestore[256] = {};
+std::size_t gRestoreLength = 0;
+volatile sig_atomic_t gTaken = 0;
+int gWakeRead = -1, gWakeWrite = -1;
+volatile sig_atomic_t gResized = 0;
+
+constexpr int kFatalSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+struct sigaction gOldActions[sizeof kFatalSignals / sizeof kFatalSignals[0]];
+struct sigaction gOldWinch;
+
+// Mouse reports off, attributes and cursor back, the main screen back, the saved modes back.
+void restoreNow() {
+    if (!gTaken) return;
+    gTaken = 0;
+    if (gRestoreLength > 0) {
+        ssize_t ignored = ::write(gFd, gRestore, gRestoreLength);
+        (void)ignored;
+    }
+    tcsetattr(gFd, TCSANOW, &gSaved);
+}
+
+void onFatalSignal(int sig) {
+    restoreNow();
+    // The handler was installed for one delivery only: the signal now does what it always does.
+    raise(sig);
+}
+
+void onWinch(int) {
+    gResized = 1;
+    const char b = 'w';
+    ssize_t ignored = ::write(gWakeWrite, &b, 1);
+    (void)ignored;
+}
+
+void atExit() { restoreNow(); }
+
+void appendRestore(const char* s) {
+    if (!s || s == reinterpret_cast<const char*>(-1)) return;
+    const std::size_t n = std::strlen(s);
+    if (gRestoreLength + n >= sizeof gRestore) return;
+    std::memcpy(gRestore + gRestoreLength, s, n);
+    gRestoreLength += n;
+}
+
+SCREEN* asScreen(void* p) { return static_cast<SCREEN*>(p); }
+
+}  // namespace
+
+std::int64_t Tty::nowMillis() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+bool Tty::open(std::string& error) {
+    const char* term = std::getenv("TERM");
+    if (!term || !*term) {
+        error = "TERM is not set";
+        return false;
+    }
+    if (std::strcmp(term, "dumb") == 0) {
+        error = "TERM is dumb";
+        return false;
+    }
+    fd_ = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd_ < 0) {
+        error = std::string("/dev/tty cannot be opened: ") + std::strerror(errno);
+        return false;
+    }
+    // The program's own character handling is left alone; only the classification of
+    // characters follows the user's locale, which says whether the terminal speaks UTF-8.
+    std::setlocale(LC_CTYPE, "");
+    unicode_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+
+    int pipeFds[2];
+    if (pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK) != 0) {
+        error = "no pipe for the resize signal";
+        ::close(fd_);
+        fd_ = -1;
+        return false;
+    }
+    gWakeRead = pipeFds[0];
+    gWakeWrite = pipeFds[1];
+
+    tcgetattr(fd_, &gSaved);
+    gFd = fd_;
+    out_ = fdopen(dup(fd_), "w");
+    // The display reads the terminal itself; ncurses, which would read ahead on its own input
+    // and keep what it read, gets an input with nothing in it.
+    in_ = std::fopen("/dev/null", "r");
+    // The program's own handler comes first, so ncurses installs none for resizes.
+    struct sigaction winch {};
+    winch.sa_handler = onWinch;
+    sigemptyset(&winch.sa_mask);
+    winch.sa_flags = SA_RESTART;
+    sigaction(SIGWINCH, &winch, &gOldWinch);
+
+    screen_ = newterm(term, static_cast<FILE*>(out_), static_cast<FILE*>(in_));
+    if (!screen_) {
+        error = std::string("the terminal type ") + term + " is unknown";
+        sigaction(SIGWINCH, &gOldWinch, nullptr);
+        std::fclose(static_cast<FILE*>(out_));
+        std::fclose(static_cast<FILE*>(in_));
+        out_ = in_ = nullptr;
+        ::close(fd_);
+        fd_ = gFd = -1;
+        return false;
+    }
+    set_term(asScreen(screen_));
+    // Characters one at a time, not echoed; Ctrl+C still interrupts, which then restores.
+    cbreak();
+    noecho();
+    nonl();
+    typeahead(-1);
+    curs_set(0);
+    colours_ = has_colors();
+    if (colours_) {
+        start_color();
+        use_default_colors();
+        init_pair(kGreen, COLOR_GREEN, -1);
+        init_pair(kRed, COLOR_RED, -1);
+        init_pair(kBlue, COLOR_BLUE, -1);
+    }
+
+    gRestoreLength = 0;
+    appendRestore("\x1b[?1006l\x1b[?1000l");
+    appendRestore(tigetstr("sgr0"));
+    appendRestore(tigetstr("cnorm"));
+    appendRestore(tigetstr("rmcup"));
+    gTaken = 1;
+    give();
+    static bool atExitSet = false;
+    if (!atExitSet) {
+        std::atexit(atExit);
+        atExitSet = true;
+    }
+    for (std::size_t i = 0; i < sizeof kFatalSignals / sizeof kFatalSignals[0]; ++i) {
+        struct sigaction fatal {};
+        fatal.sa_handler = onFatalSignal;
+        sigemptyset(&fatal.sa_mask);
+        fatal.sa_flags = SA_RESETHAND | SA_NODEFER;
+        sigaction(kFatalSignals[i], &fatal, &gOldActions[i]);
+    }
+    readSize();
+    gResized = 0;
+    return true;
+}
+
+bool Tty::taken() const { return gTaken != 0; }
+
+void Tty::take() {
+    if (fd_ < 0 || gTaken) return;
+    set_term(asScreen(screen_));
+    gTaken = 1;
+    reset_prog_mode();
+    // Presses and releases of the buttons, reported in the SGR form; a terminal without SGR
+    // falls back to the X10 form by itself.
+    const char mouseOn[] = "\x1b[?1000h\x1b[?1006h";
+    ssize_t ignored = ::write(fd_, mouseOn, sizeof mouseOn - 1);
+    (void)ignored;
+    readSize();
+    clearok(curscr, TRUE);
+    refresh();
+}
+
+void Tty::give() {
+    if (fd_ < 0 || !gTaken) return;
+    set_term(asScreen(screen_));
+    endwin();
+    const char mouseOff[] = "\x1b[?1006l\x1b[?1000l";
+    ssize_t ignored = ::write(fd_, mouseOff, sizeof mouseOff - 1);
+    (void)ignored;
+    tcsetattr(fd_, TCSANOW, &gSaved);
+    gTaken = 0;
+}
+
+void Tty::close() {
+    if (fd_ < 0) return;
+    give();
+    for (std::size_t i = 0; i < sizeof kFatalSignals / sizeof kFatalSignals[0]; ++i)
+        sigaction(kFatalSignals[i], &gOldActions[i], nullptr);
+    sigaction(SIGWINCH, &gOldWinch, nullptr);
+    delscreen(asScreen(screen_));
+    screen_ = nullptr;
+    std::fclose(static_cast<FILE*>(out_));
+    std::fclose(static_cast<FILE*>(in_));
+    out_ = in_ = nullptr;
+    ::close(gWakeRead);
+    ::close(gWakeWrite);
+    gWakeRead = gWakeWrite = -1;
+    ::close(fd_);
+    fd_ = gFd = -1;
+}
+
+void Tty::readSize() {
+    winsize ws{};
+    if (ioctl(fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+        cols_ = ws.ws_col;
+        rows_ = ws.ws_row;
+    } else {
+        cols_ = COLS;
+        rows_ = LINES;
+    }
+    resize_term(rows_, cols_);
+}
+
+bool Tty::takeResize() {
+    if (!gResized) return false;
+    gResized = 0;
+    char drain[64];
+    while (::read(gWakeRead, drain, sizeof drain) > 0) {
+    }
+    readSize();
+    clearok(curscr, TRUE);
+    return true;
+}
+
+void Tty::wait(int timeoutMs) {
+    if (gResized) return;
+    pollfd fds[2] = {{fd_, POLLIN, 0}, {gWakeRead, POLLIN, 0}};
+    poll(fds, 2, timeoutMs);
+}
+
+std::string Tty::read() {
+    std::string out;
+    char buf[4096];
+    for (;;) {
+        pollfd p{fd_, POLLIN, 0};
+        if (poll(&p, 1, 0) <= 0 || !(p.revents & POLLIN)) break;
+        const ssize_t n = ::read(fd_, buf, sizeof buf);
+        if (n <= 0) break;
+        out.append(buf, static_cast<std::size_t>(n));
+    }
+    return out;
+}
+
+void Tty::put(int col, int row, char32_t c, unsigned attributes, int colour) {
+    attr_t a = A_NORMAL;
+    if (attributes & kBold) a |= A_BOLD;
+    if (attributes & kReverse) a |= A_REVERSE;
+    if (attributes & kDim) a |= A_DIM;
+    if (attributes & kUnderline) a |= A_UNDERLINE;
+    const short pair = colours_ ? static_cast<short>(colour) : 0;
+    wchar_t text[2] = {static_cast<wchar_t>(unicode_ || c < 0x80 ? c : U'?'), 0};
+    cchar_t cell;
+    setcchar(&cell, text, a, pair, nullptr);
+    mvadd_wch(row, col, &cell);
+}
+
+void Tty::show() { refresh(); }
+
+}  // namespace qx::terminal

@@ -1,0 +1,62 @@
+// The controlling terminal under ncurses: opened on /dev/tty, put into character-at-a-time mode
+// with xterm mouse reporting, and given back exactly as it was on every way out of the process.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace qx::terminal {
+
+class Tty {
+public:
+    Tty() = default;
+    ~Tty() { close(); }
+    Tty(const Tty&) = delete;
+    Tty& operator=(const Tty&) = delete;
+
+    // False with `error` set when there is no terminal to take. The terminal is opened given
+    // back: take() draws on it, give() hands it back to the shell between forms, so that
+    // what a program prints while no form is open shows where it belongs.
+    bool open(std::string& error);
+    void close();
+    void take();
+    void give();
+    bool taken() const;
+
+    int cols() const { return cols_; }
+    int rows() const { return rows_; }
+    // Whether the locale's characters are UTF-8, so that box lines and marks can be drawn.
+    bool unicode() const { return unicode_; }
+    bool colours() const { return colours_; }
+
+    // Waits until input arrives, the terminal is resized, or `timeoutMs` pass (-1: no limit).
+    void wait(int timeoutMs);
+    // What the terminal has sent since the last call, without waiting.
+    std::string read();
+    // Whether the terminal changed size since the last call; the new size is taken at once.
+    bool takeResize();
+
+    // Puts characters on the screen's buffer; show() sends what changed to the terminal.
+    void put(int col, int row, char32_t c, unsigned attributes, int colour);
+    void show();
+
+    static std::int64_t nowMillis();
+
+private:
+    void readSize();
+
+    int fd_ = -1;
+    void* screen_ = nullptr;  // ncurses' SCREEN
+    void* out_ = nullptr;     // FILE*
+    void* in_ = nullptr;      // FILE*
+    int cols_ = 0, rows_ = 0;
+    bool unicode_ = false;
+    bool colours_ = false;
+};
+
+// Attributes for Tty::put.
+inline constexpr unsigned kBold = 1, kReverse = 2, kDim = 4, kUnderline = 8;
+// Colours for Tty::put: the terminal's own, or one of these where the terminal has colours.
+inline constexpr int kDefaultColour = 0, kGreen = 1, kRed = 2, kBlue = 3;
+
+}  // namespace qx::terminal
