@@ -19,7 +19,7 @@ check 0 'wait = "OK"\n' '' "$formrun" --display headless --alias "Test=$modules"
 # After -- a word that looks like an option is a path.
 check 3 '' "formrun: cannot open --display:" "$formrun" --display headless --script "$work/ok.script" -- --display
 # An empty value is a value.
-check 2 '' "--display takes headless or qt, not ''" "$formrun" --display= :Test:sample
+check 2 '' "--display takes headless, qt or terminal, not ''" "$formrun" --display= :Test:sample
 
 # Refusals name what was wrong, on standard error only.
 check 2 '' 'formrun: unknown option --frobnicate' "$formrun" --frobnicate :Test:sample
@@ -35,7 +35,7 @@ check 0 "select_items (qxtoolkit) $version\n" '' "$bin/select_items" --version
 
 # --help lists the program's own options and arguments and every common one.
 "$formrun" --help >"$work/help" 2>&1
-for piece in 'usage: formrun [OPTIONS] PATH' 'PATH ' '--display headless|qt' 'default qt' '--script FILE' \
+for piece in 'usage: formrun [OPTIONS] PATH' 'PATH ' '--display headless|qt|terminal' 'default qt' '--script FILE' \
   '--alias NAME=DIR' '-h, --help' '--version'; do
   grep -qF -- "$piece" "$work/help" || { echo "FAIL: formrun --help lacks '$piece'"; failures=$((failures + 1)); }
 done

@@ -21,7 +21,7 @@ check 2 '' 'qxpick: --list-title belongs to qxpick one' "$qxpick" many --list-ti
 check 2 '' 'qxpick: unknown option --frobnicate' "$qxpick" one --frobnicate "${headless[@]}" a
 check 2 '' 'qxpick: --title needs a value' "$qxpick" one "${headless[@]}" a --title
 check 2 '' 'qxpick: --null takes no value' "$qxpick" one --null=yes "${headless[@]}" a
-check 2 '' "qxpick: --display takes headless or qt, not 'tv'" "$qxpick" one --display=tv a
+check 2 '' "qxpick: --display takes headless, qt or terminal, not 'tv'" "$qxpick" one --display=tv a
 check 2 '' 'qxpick: --display headless needs --script FILE' "$qxpick" one --display headless a
 check 2 '' 'qxpick: cannot read the script' "$qxpick" one --display headless --script "$work/none" a
 
@@ -57,7 +57,7 @@ rc=$?
 [[ $rc -eq 0 && ! -s $work/help_err ]] || { echo "FAIL: qxpick --help: exit $rc"; failures=$((failures + 1)); }
 for piece in 'usage: qxpick many [OPTIONS] [ITEM...]' 'qxpick one  [OPTIONS] [ITEM...]' '-0, --null' \
   '--title TEXT' '--available-title TEXT' '--selected-title TEXT' '--selected ITEM' '--selected-from FILE' \
-  '--list-title TEXT' '--display headless|qt' '--script FILE' '--alias NAME=DIR' '-h, --help' '--version' \
+  '--list-title TEXT' '--display headless|qt|terminal' '--script FILE' '--alias NAME=DIR' '-h, --help' '--version' \
   'Exit status:'; do
   grep -qF -- "$piece" "$work/help" || { echo "FAIL: qxpick --help lacks '$piece'"; failures=$((failures + 1)); }
 done
