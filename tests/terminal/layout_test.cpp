@@ -8,6 +8,7 @@
 
 #include "demo/design.hpp"
 #include "layout.hpp"
+#include "qx/display.hpp"
 #include "qx/headless.hpp"
 #include "qx/input.hpp"
 #include "qx/runtime.hpp"
@@ -94,7 +95,7 @@ TEST_P(FormsLayout, FitsAndKeepsEveryObjectInItsPlace) {
                     EXPECT_GE(ca.cols, textWidth(a.value())) << a.name();
                     EXPECT_GE(ca.rows, 1) << a.name();
                     break;
-                case ObjectClass::List: EXPECT_GE(ca.rows, a.listVisibleRows()) << a.name(); break;
+                case ObjectClass::List: EXPECT_GE(ca.rows, view::listVisibleRows(a)) << a.name(); break;
                 case ObjectClass::Button:
                 case ObjectClass::Bitmap:
                 case ObjectClass::Field:
@@ -133,13 +134,13 @@ TEST_P(FormsLayout, TheCellOfAPointStandsForThatPointsObjectAndItem) {
             EXPECT_EQ(input::hitTest(form, layout.pointAt(col, row)), expected) << o.name();
             if (o.objectClass() != ObjectClass::List) continue;
             // Each item in view: its cell's point selects that same item.
-            for (LongInt item = o.listTopRow() + 1; item <= o.listTopRow() + o.listVisibleRows(); ++item) {
+            for (LongInt item = view::listTopRow(o) + 1; item <= view::listTopRow(o) + view::listVisibleRows(o); ++item) {
                 ASSERT_TRUE(input::pointOf(o, item, p));
                 layout.cellOf(form, p, col, row);
-                EXPECT_EQ(row - layout.cellsOf(o).row, item - o.listTopRow() - 1) << o.name() << " item " << item;
+                EXPECT_EQ(row - layout.cellsOf(o).row, item - view::listTopRow(o) - 1) << o.name() << " item " << item;
                 const Point back = layout.pointAt(col, row);
                 EXPECT_EQ(input::hitTest(form, back), o);
-                EXPECT_EQ(o.listTopRow() + (back.y() - o.pagePosition().y()) / kListItemHeight + 1, item);
+                EXPECT_EQ(view::listTopRow(o) + (back.y() - o.pagePosition().y()) / kListItemHeight + 1, item);
             }
         }
     }

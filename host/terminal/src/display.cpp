@@ -11,14 +11,15 @@
 #include "keys.hpp"
 #include "layout.hpp"
 #include "paint.hpp"
+#include "qx/display.hpp"
 #include "qx/input.hpp"
+#include "qx/runtime.hpp"
+#include "qx/script/stop.hpp"
 #include "qx/terminal.hpp"
 #include "text.hpp"
 #include "tty.hpp"
 
 namespace qx::terminal {
-
-using headless::ScriptStop;
 
 namespace {
 
@@ -63,7 +64,7 @@ struct TerminalDisplay::Core {
     bool uncovered = false;  // something over the forms went: the screen is drawn again
     NextAction user;
     MessageShown shown;
-    std::vector<headless::MessageRecord> messages;
+    std::vector<script::MessageRecord> messages;
     std::string bytes;  // read but not yet whole
     std::deque<Pending> events;
     MouseShape shape = MouseShape::MouseArrow;
@@ -127,7 +128,7 @@ struct TerminalDisplay::Core {
         repaintAll = false;
         uncovered = false;
         for (Form& f : painted)
-            if (f.isOpen()) f.notePainted();
+            if (f.isOpen()) view::notePainted(f);
     }
 
     void compose() {
@@ -339,7 +340,7 @@ struct TerminalDisplay::Core {
         UIObject list = barAt(s, pc, pr);
         if (!list.isValid()) return false;
         const CellRect r = s.layout.cellsOf(list);
-        const LongInt top = list.listTopRow(), page = list.listVisibleRows();
+        const LongInt top = view::listTopRow(list), page = view::listVisibleRows(list);
         const LongInt count = list.listCount();
         const int track = std::max(0, r.rows - 2);
         const int thumb = std::clamp(static_cast<int>(track * page / std::max<LongInt>(1, count)), 1, std::max(1, track));
@@ -361,7 +362,7 @@ struct TerminalDisplay::Core {
         UIObject list = input::hitTest(s->form, s->layout.pointAt(pc, pr));
         while (list.isValid() && list.objectClass() != ObjectClass::List) list = list.container();
         if (!list.isValid() || !hasScrollBar(list)) return;
-        scrollListTo(list, list.listTopRow() + (e.kind == TermEvent::Kind::WheelUp ? -3 : 3));
+        scrollListTo(list, view::listTopRow(list) + (e.kind == TermEvent::Kind::WheelUp ? -3 : 3));
     }
 
     // Loops ---------------------------------------------------------------------------------
@@ -378,9 +379,8 @@ struct TerminalDisplay::Core {
             if (user()) return true;
             switch (loop) {
                 case Loop::Top: return false;
-                case Loop::Wait:
-                    throw ScriptStop{2, "the script ended while " + waitingOn.name() + " is still waiting"};
-                case Loop::Box: throw ScriptStop{2, "the script ended while a message box is open"};
+                case Loop::Wait: throw script::endedWhileWaiting(waitingOn);
+                case Loop::Box: throw script::endedInMessageBox();
             }
         }
         if (open && events.empty()) tty.wait(-1);
@@ -493,7 +493,7 @@ std::vector<std::string> TerminalDisplay::formText(const Form& form) const {
     return core_->grid.lines(s->box);
 }
 
-const std::vector<headless::MessageRecord>& TerminalDisplay::messages() const { return core_->messages; }
+const std::vector<script::MessageRecord>& TerminalDisplay::messages() const { return core_->messages; }
 
 void TerminalDisplay::formOpened(Form form) {
     Core& c = *core_;
@@ -529,6 +529,11 @@ void TerminalDisplay::mouseShapeChanged(MouseShape shape) {
 
 // The driver -----------------------------------------------------------------------------------
 
+void TerminalDriver::attach(std::function<bool()> next, std::function<void(const script::MessageRecord&)> shown) {
+    display_.setUser(std::move(next));
+    display_.setMessageShown(std::move(shown));
+}
+
 void TerminalDriver::press(Form form, Point p, bool doubleClick) {
     int col = 0, row = 0;
     if (!display_.screenCellOf(form, p, col, row)) return;
@@ -558,8 +563,8 @@ bool TerminalDriver::dismiss() {
     return true;
 }
 
-bool TerminalDriver::snap(Form form, const std::string& file, std::string& error) {
-    const std::vector<std::string> lines = display_.formText(form);
+bool TerminalDisplay::takePicture(Form form, const std::string& file, std::string& error) {
+    const std::vector<std::string> lines = formText(form);
     if (lines.empty()) {
         error = "the form " + form.name() + " is not on the screen";
         return false;

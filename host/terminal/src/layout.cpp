@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cwchar>
 
+#include "qx/display.hpp"
 #include "qx/input.hpp"
 #include "text.hpp"
 
@@ -123,7 +124,7 @@ bool FormLayout::build(const Form& form, int cols, int rows) {
             case ObjectClass::Text: width = std::max(1, textWidth(o.value())), height = 1; break;
             case ObjectClass::Button: width = 4, height = 1; break;
             case ObjectClass::Field: width = 3, height = 3; break;
-            case ObjectClass::List: width = 2, height = static_cast<int>(o.listVisibleRows()); break;
+            case ObjectClass::List: width = 2, height = static_cast<int>(view::listVisibleRows(o)); break;
             case ObjectClass::Bitmap: width = std::max(1, textWidth(o.look().textFace.text)), height = 1; break;
             default: break;
         }
@@ -153,14 +154,15 @@ bool FormLayout::build(const Form& form, int cols, int rows) {
         return false;
     for (const Placed& p : placed) {
         const int l = x_.line(p.left), t = y_.line(p.top);
-        cells_[p.object.node()] = CellRect{l, t, x_.line(p.right) - l, y_.line(p.bottom) - t};
+        cells_.emplace_back(p.object, CellRect{l, t, x_.line(p.right) - l, y_.line(p.bottom) - t});
     }
     return true;
 }
 
 CellRect FormLayout::cellsOf(const UIObject& o) const {
-    const auto it = cells_.find(o.node());
-    return it == cells_.end() ? CellRect{} : it->second;
+    for (const auto& [object, cells] : cells_)
+        if (object == o) return cells;
+    return {};
 }
 
 Point FormLayout::pointAt(int col, int row) const {

@@ -6,7 +6,7 @@
 // allows up to the natural size of a cell.
 #pragma once
 
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "qx/form.hpp"
@@ -67,7 +67,7 @@ public:
 
 private:
     Axis x_, y_;
-    std::unordered_map<const void*, CellRect> cells_;
+    std::vector<std::pair<UIObject, CellRect>> cells_;  // in design order
     std::vector<UIObject> lists_;
 };
 

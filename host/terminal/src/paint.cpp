@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "qx/display.hpp"
 #include "text.hpp"
 #include "tty.hpp"
 
@@ -132,7 +133,7 @@ struct Painter {
         CellRect area = r;
         if (bar) area.cols = std::max(0, area.cols - 1);
         const LongInt count = o.listCount();
-        const LongInt top = o.listTopRow();
+        const LongInt top = view::listTopRow(o);
         const LongInt selection = o.listSelection();
         const LongInt height = o.rect().height;
         const CellRect inside = intersect(clip, area);
@@ -146,7 +147,7 @@ struct Painter {
             }
             const unsigned attributes = item == selection ? kReverse : 0;
             grid.fill(line, U' ', attributes, inside);
-            grid.text(line.col, line.row, o.listItem(item), attributes, 0, inside);
+            grid.text(line.col, line.row, view::listItem(o, item), attributes, 0, inside);
         }
         if (bar) scrollBar(o, r, clip);
     }
@@ -154,11 +155,11 @@ struct Painter {
     void scrollBar(const UIObject& o, const CellRect& r, const CellRect& clip) {
         const int x = r.right() - 1;
         const LongInt count = o.listCount();
-        const LongInt rows = o.listVisibleRows();
+        const LongInt rows = view::listVisibleRows(o);
         const LongInt maxTop = std::max<LongInt>(1, count - rows);
         const int track = std::max(0, r.rows - 2);
         const int thumb = std::clamp(static_cast<int>(track * rows / std::max<LongInt>(1, count)), 1, std::max(1, track));
-        const int thumbAt = static_cast<int>((track - thumb) * std::min(o.listTopRow(), maxTop) / maxTop);
+        const int thumbAt = static_cast<int>((track - thumb) * std::min(view::listTopRow(o), maxTop) / maxTop);
         grid.put(x, r.row, unicode ? U'\u25b2' : U'^', 0, 0, &clip);
         grid.put(x, r.bottom() - 1, unicode ? U'\u25bc' : U'v', 0, 0, &clip);
         for (int y = 0; y < track; ++y) {
@@ -178,11 +179,11 @@ void paintPage(Grid& grid, const Form& form, const FormLayout& layout, int col, 
 }
 
 bool hasScrollBar(const UIObject& list) {
-    return list.objectClass() == ObjectClass::List && list.listCount() > list.listVisibleRows();
+    return list.objectClass() == ObjectClass::List && list.listCount() > view::listVisibleRows(list);
 }
 
 void scrollListTo(UIObject list, LongInt top) {
-    const LongInt last = std::max<LongInt>(0, list.listCount() - list.listVisibleRows());
+    const LongInt last = std::max<LongInt>(0, list.listCount() - view::listVisibleRows(list));
     top = std::clamp<LongInt>(top, 0, last);
     const Point now = list.scroll();
     if (now.y() != top * kListItemHeight) list.setScroll(Point(now.x(), top * kListItemHeight));

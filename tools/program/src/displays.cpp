@@ -16,12 +16,24 @@ std::unique_ptr<Frontend> makeNoQtFrontend(const char*, std::string& error) {
 }
 #endif
 
+#ifndef QX_HAVE_TERMINAL
+std::unique_ptr<Frontend> makeNoTerminalFrontend(const char*, std::string& error) {
+    error = "this build has no terminal display; use --display headless";
+    return nullptr;
+}
+#endif
+
 constexpr std::array kDisplays{
     DisplayChoice{"headless", makeHeadlessFrontend},
 #ifdef QX_HAVE_QT
     DisplayChoice{"qt", makeQtFrontend},
 #else
     DisplayChoice{"qt", makeNoQtFrontend},
+#endif
+#ifdef QX_HAVE_TERMINAL
+    DisplayChoice{"terminal", makeTerminalFrontend},
+#else
+    DisplayChoice{"terminal", makeNoTerminalFrontend},
 #endif
 };
 

@@ -31,5 +31,6 @@ std::string displayNames(std::string_view separator);
 
 std::unique_ptr<Frontend> makeHeadlessFrontend(const char* programName, std::string& error);
 std::unique_ptr<Frontend> makeQtFrontend(const char* programName, std::string& error);
+std::unique_ptr<Frontend> makeTerminalFrontend(const char* programName, std::string& error);
 
 }  // namespace qx::program

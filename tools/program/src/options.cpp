@@ -12,7 +12,8 @@ namespace {
 
 const std::vector<OptionSpec>& commonOptions() {
     static const std::vector<OptionSpec> common{
-        {"--display", displayNames("|"), "show the forms in windows (qt) or nowhere (headless, with --script)"},
+        {"--display", displayNames("|"),
+         "show the forms in windows (qt), in this terminal (terminal) or nowhere (headless, with --script)"},
         {"--script", "FILE", "play the user with the script FILE"},
         {"--alias", "NAME=DIR", "paths :NAME:... name modules in the folder DIR (may be repeated)"},
         {"--help", "", "print this help and exit", "-h"},
@@ -90,7 +91,12 @@ Options parseOptions(const std::vector<OptionSpec>& own, int argc, char** argv, 
             if (eq == std::string::npos || eq == 0) usageError("--alias takes NAME=DIR, not '" + value + "'");
             o.aliases.emplace_back(value.substr(0, eq), value.substr(eq + 1));
         } else if (spec->name == "--display") {
-            if (!findDisplay(value)) usageError("--display takes " + displayNames(" or ") + ", not '" + value + "'");
+            if (!findDisplay(value)) {
+                // "a, b or c"
+                std::string names = displayNames(", ");
+                if (const auto last = names.rfind(", "); last != std::string::npos) names.replace(last, 2, " or ");
+                usageError("--display takes " + names + ", not '" + value + "'");
+            }
             o.display = std::move(value);
         } else if (spec->name == "--script") {
             o.script = std::move(value);

@@ -3,7 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "qx/program.hpp"
+#include "frontend.hpp"
+#include "qx/runtime.hpp"
 #include "qx/terminal.hpp"
 
 namespace qx::program {
@@ -12,15 +13,15 @@ namespace {
 
 class TerminalFrontend final : public Frontend {
 public:
-    TerminalFrontend(std::unique_ptr<terminal::TerminalDisplay> display)
-        : display_(display.get()), driver_(*display_) {
+    explicit TerminalFrontend(std::unique_ptr<terminal::TerminalDisplay> display)
+        : display_(*display), driver_(display_) {
         Runtime::instance().setDisplay(std::move(display));
     }
 
     ~TerminalFrontend() override {
-        // The terminal goes back to the user before the program says its last words.
-        Runtime::instance().closeAll();
-        Runtime::instance().setDisplay(std::make_unique<headless::HeadlessDisplay>());
+        // The runtime keeps its display until replaced; this one goes with the driver that
+        // refers to it, and gives the terminal back as it goes.
+        Runtime::instance().setNoDisplay("the terminal display has closed");
     }
 
     TerminalFrontend(const TerminalFrontend&) = delete;
@@ -28,21 +29,14 @@ public:
 
     script::InputDriver& driver() override { return driver_; }
 
-    void attach(script::ScriptUser& user) override {
-        display_->setUser([&user] { return user.step(); });
-        display_->setMessageShown([&user](const headless::MessageRecord& m) { user.messageShown(m); });
-    }
-
-    void run() override { display_->run(); }
-
 private:
-    terminal::TerminalDisplay* display_;
+    terminal::TerminalDisplay& display_;
     terminal::TerminalDriver driver_;
 };
 
 }  // namespace
 
-std::unique_ptr<Frontend> makeTerminalFrontend(std::string& error) {
+std::unique_ptr<Frontend> makeTerminalFrontend(const char*, std::string& error) {
     auto display = std::make_unique<terminal::TerminalDisplay>(error);
     if (!display->ok()) return nullptr;
     return std::make_unique<TerminalFrontend>(std::move(display));

@@ -12,9 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "qx/headless.hpp"
-#include "qx/runtime.hpp"
-#include "qx/script.hpp"
+#include "qx/display.hpp"
+#include "qx/script/driver.hpp"
 
 namespace qx::terminal {
 
@@ -25,7 +24,7 @@ bool terminalAvailable(std::string& error);
 class TerminalDisplay final : public Display {
 public:
     using NextAction = std::function<bool()>;
-    using MessageShown = std::function<void(const headless::MessageRecord&)>;
+    using MessageShown = std::function<void(const script::MessageRecord&)>;
 
     // Takes over the terminal; `error` says why not when ok() is false afterwards. The terminal
     // is given back as it was when the display goes, and on every way out of the process that
@@ -38,8 +37,6 @@ public:
 
     void setUser(NextAction next);
     void setMessageShown(MessageShown shown);
-    // The program's top-level loop: until no form is open, or the scripted user has run out.
-    void run();
 
     // Input as the terminal sent it, handled as if it had just been read at `millis` (the clock
     // that tells double clicks from two clicks).
@@ -57,7 +54,7 @@ public:
     std::vector<std::string> formText(const Form& form) const;
 
     // What the display saw.
-    const std::vector<headless::MessageRecord>& messages() const;
+    const std::vector<script::MessageRecord>& messages() const;
 
     // Display
     void formOpened(Form form) override;
@@ -68,6 +65,13 @@ public:
     void screenUpdatesDelayed(bool) override {}
     void messageBox(MessageKind kind, const String& title, const String& text) override;
     void runModal(Form waitingOn, const std::function<bool()>& done) override;
+    // Its loops look at what they wait for after every event, and nothing else runs meanwhile.
+    void waitMayEnd() override {}
+    // The program's top-level loop: until no form is open, or the scripted user has run out.
+    void run() override;
+    // Writes the text of the form's window, one line a row of cells, since a terminal has no
+    // pixels to save.
+    bool takePicture(Form form, const std::string& file, std::string& error) override;
 
     struct Core;
 
@@ -80,13 +84,13 @@ private:
 class TerminalDriver final : public script::InputDriver {
 public:
     explicit TerminalDriver(TerminalDisplay& display) : display_(display) {}
+    void attach(std::function<bool()> next, std::function<void(const script::MessageRecord&)> shown) override;
     void press(Form form, Point p, bool doubleClick) override;
     void release(Form form, Point p) override;
     void key(Form form, const std::string& vChar, Modifiers m) override;
     void close(Form form) override { display_.closeRequest(form); }
     bool messageBoxOpen() override { return display_.messageBoxOpen(); }
     bool dismiss() override;
-    bool snap(Form form, const std::string& file, std::string& error) override;
 
 private:
     TerminalDisplay& display_;
