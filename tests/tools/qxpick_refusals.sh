@@ -3,9 +3,9 @@
 # modules that cannot be opened), a message on standard error and nothing on standard output.
 # Also the limit of what a list holds, --help and --version.
 #
-# Usage: qxpick_refusals.sh <qxpick> <toolkit version>
+# Usage: qxpick_refusals.sh <qxpick> <toolkit version> <the toolkit's module folder>
 set -uo pipefail
-qxpick=$1 version=$2
+qxpick=$1 version=$2 modules=$3
 source "$(dirname -- "${BASH_SOURCE[0]}")/check.sh"
 
 printf 'click Selections.theList 1\nclick ok_button\n' >"$work/first"
@@ -34,6 +34,13 @@ check 2 '' "xvfb-run -a" "${nodisplay[@]}" "$qxpick" many a
 mkdir "$work/empty"
 check 3 '' "qxpick: cannot open the toolkit's library :QX_Utils:QX_UTILS" \
   "$qxpick" one "${headless[@]}" --alias "QX_Utils=$work/empty" a
+# The library without the dialogs: a dialog that cannot open is no cancel.
+mkdir "$work/library_only"
+ln -s "$modules/QX_UTILS.so" "$work/library_only/QX_UTILS.so"
+check 3 '' "qxpick: cannot open the dialog: cannot open :QX_Utils:duopick: no module 'duopick'" \
+  "$qxpick" many "${headless[@]}" --alias "QX_Utils=$work/library_only" a
+check 3 '' "qxpick: cannot open the dialog: cannot open :qx_utils:solopick: no module 'solopick'" \
+  "$qxpick" one "${headless[@]}" --alias "QX_Utils=$work/library_only" a
 
 # As many items as a list holds are shown; one more is refused before any dialog opens.
 seq 32767 >"$work/most"

@@ -51,6 +51,13 @@ void checkSize(Session& s, const listArray& items, const char* which) {
         s.fail(kExitUsage, std::to_string(items.size()) + " items for the " + which + ": a list holds at most 32,767");
 }
 
+// The exit status of a launcher's FALSE: a cancel, unless the dialog could not be opened at all.
+int notAccepted(Session& s, const QxUtils& lib) {
+    const DialogOutcome& outcome = lib.lastDialogOutcome();
+    if (outcome.ending == DialogOutcome::NotOpened) s.fail(kExitCannotOpen, "cannot open the dialog: " + outcome.why);
+    return kExitCancelled;
+}
+
 listArray selectedAtStart(Session& s, char separator) {
     std::vector<String> selected = s.values("--selected");
     for (const std::string& file : s.values("--selected-from")) {
@@ -72,7 +79,7 @@ int pickMany(Session& s, QxUtils& lib, listArray available, char separator) {
                                           s.value("--available-title").value_or(duopick::kAvailableCaption),
                                           selected, s.value("--selected-title").value_or(duopick::kSelectedCaption))
                : lib.qx_selectItems(available, selected);
-    if (!accepted) return kExitCancelled;
+    if (!accepted) return notAccepted(s, lib);
     qxpick::writeItems(std::cout, selected, separator);
     return 0;
 }
@@ -85,7 +92,7 @@ int pickOne(Session& s, QxUtils& lib, const listArray& items, char separator) {
         titled ? lib.qx_selectTitledItem(s.value("--title").value_or(solopick::kDesignTitle), items,
                                          s.value("--list-title").value_or(solopick::kSelectionsCaption), choice)
                : lib.qx_selectItem(items, choice);
-    if (!accepted) return kExitCancelled;
+    if (!accepted) return notAccepted(s, lib);
     // An accepted dialog with no current item gives the launcher's blank answer: an empty line.
     qxpick::writeItems(std::cout, listArray{choice}, separator);
     return 0;
