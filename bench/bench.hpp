@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "items.hpp"
 #include "qx/form.hpp"
@@ -29,12 +30,16 @@ public:
     virtual void paint() = 0;
     // The user that answers a waiting dialog.
     virtual void setUser(std::function<bool()> next) = 0;
+    // Paints the objects' rectangles of the form's window at once, changed or not. False where
+    // the display has no pixels to paint.
+    virtual bool paintObjects(const qx::Form&, const std::vector<qx::UIObject>&) { return false; }
 };
 using ScreenFactory = std::function<std::unique_ptr<Screen>()>;
 
 std::unique_ptr<Screen> headlessScreen();
-// The dialogs' actions on a screen, named "<prefix>/<action>/<texts>/<items>".
-void registerDialogBenchmarks(const std::string& prefix, ScreenFactory screen);
+// The dialogs' actions on a screen, named "<prefix>/<action>/<texts>/<items>"; with `pixels`, also
+// the paints that only a display with pixels can time on their own.
+void registerDialogBenchmarks(const std::string& prefix, ScreenFactory screen, bool pixels);
 
 #ifdef QXBENCH_QT
 // What a developer would use instead: Qt's own list widgets, on Qt's offscreen platform.

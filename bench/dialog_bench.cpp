@@ -84,6 +84,14 @@ struct PaintCount {
     }
 };
 
+// Highlights the top row of the list the next move takes from, untimed, and paints that.
+void highlightTop(Dialog& d, bool forth, bool& ok) {
+    UIObject source = forth ? d.available : d.selected;
+    ok = d.click(source, view::listTopRow(source) + 1) && ok;
+    d.screen.paint();
+}
+
+// The item move by a click on Add or Remove, forth and back, timed with the paint that follows.
 void move(benchmark::State& state, Screen& screen, Texts t, std::size_t n) {
     Dialog d(state, screen);
     d.fill(sortedItems(n, t), {});
@@ -92,9 +100,7 @@ void move(benchmark::State& state, Screen& screen, Texts t, std::size_t n) {
     bool ok = true;
     for (auto _ : state) {
         state.PauseTiming();
-        UIObject source = forth ? d.available : d.selected;
-        ok = ok && d.click(source, view::listTopRow(source) + 1);
-        screen.paint();
+        highlightTop(d, forth, ok);
         const LongInt before = view::paintCount(d.form);
         const UIObject button = d.form[forth ? "Add_Button" : "Remove_Button"];
         state.ResumeTiming();
@@ -111,9 +117,33 @@ void move(benchmark::State& state, Screen& screen, Texts t, std::size_t n) {
     paints.report(state);
 }
 
-// One paint of the filled dialog after a change that costs nothing itself (the current item made
-// current again): what the display alone adds to every user action.
-void paintOnly(benchmark::State& state, Screen& screen, Texts t, std::size_t n) {
+// The same move with only its paint timed: what the display spends on showing it.
+void movePaint(benchmark::State& state, Screen& screen, Texts t, std::size_t n) {
+    Dialog d(state, screen);
+    d.fill(sortedItems(n, t), {});
+    PaintCount paints;
+    bool forth = true;
+    bool ok = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        highlightTop(d, forth, ok);
+        const LongInt before = view::paintCount(d.form);
+        d.click(d.form[forth ? "Add_Button" : "Remove_Button"]);
+        state.ResumeTiming();
+        screen.paint();
+        state.PauseTiming();
+        paints.total += view::paintCount(d.form) - before;
+        ok = ok && d.selected.listCount() == (forth ? 1 : 0);
+        forth = !forth;
+        state.ResumeTiming();
+    }
+    if (!ok || paints.total == 0) state.SkipWithError("an item move did not happen or was not painted");
+    paints.report(state);
+}
+
+// The display's paint after a write that changes nothing (the current item made current again):
+// what the display adds to an action that leaves the form as it was.
+void paintUnchanged(benchmark::State& state, Screen& screen, Texts t, std::size_t n) {
     Dialog d(state, screen);
     const Halves& h = halves(n, t);
     d.fill(h.first, h.second);
@@ -124,8 +154,18 @@ void paintOnly(benchmark::State& state, Screen& screen, Texts t, std::size_t n) 
         screen.paint();
         paints.total += view::paintCount(d.form) - before;
     }
-    if (paints.total == 0) state.SkipWithError("the dialog was not painted");
     paints.report(state);
+}
+
+// A paint of both lists' whole rectangles, whether they changed or not: the most that a paint
+// which only shows changed lists may cost.
+void paintTwoLists(benchmark::State& state, Screen& screen, Texts t, std::size_t n) {
+    Dialog d(state, screen);
+    const Halves& h = halves(n, t);
+    d.fill(h.first, h.second);
+    bool ok = true;
+    for (auto _ : state) ok = screen.paintObjects(d.form, {d.available, d.selected}) && ok;
+    if (!ok) state.SkipWithError("the display cannot paint objects on their own");
 }
 
 // Select All, Remove All or Swap from the two halves, by a click on the command's button.
@@ -225,7 +265,7 @@ void openToFirstPaint(benchmark::State& state, Screen& screen, Texts t, std::siz
 
 std::unique_ptr<Screen> headlessScreen() { return std::make_unique<HeadlessScreen>(); }
 
-void registerDialogBenchmarks(const std::string& prefix, ScreenFactory factory) {
+void registerDialogBenchmarks(const std::string& prefix, ScreenFactory factory, bool pixels) {
     const auto on = [factory](auto body) {
         return [factory, body](benchmark::State& state) {
             std::unique_ptr<Screen> screen = factory();
@@ -235,8 +275,14 @@ void registerDialogBenchmarks(const std::string& prefix, ScreenFactory factory) 
     for (Texts t : kTexts)
         for (std::size_t n : kSizes) {
             add(benchName(prefix + "/move", t, n), on([t, n](benchmark::State& s, Screen& sc) { move(s, sc, t, n); }));
-            add(benchName(prefix + "/paint", t, n),
-                on([t, n](benchmark::State& s, Screen& sc) { paintOnly(s, sc, t, n); }));
+            add(benchName(prefix + "/paint_unchanged", t, n),
+                on([t, n](benchmark::State& s, Screen& sc) { paintUnchanged(s, sc, t, n); }));
+            if (pixels) {
+                add(benchName(prefix + "/move_paint", t, n),
+                    on([t, n](benchmark::State& s, Screen& sc) { movePaint(s, sc, t, n); }));
+                add(benchName(prefix + "/paint_two_lists", t, n),
+                    on([t, n](benchmark::State& s, Screen& sc) { paintTwoLists(s, sc, t, n); }));
+            }
             for (const auto& [name, button] : {std::pair{"select_all", "Select_All"},
                                                std::pair{"remove_all", "Remove_All"}, std::pair{"swap", "Swap"}})
                 add(benchName(prefix + "/" + name, t, n),

@@ -4,102 +4,159 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <tuple>
 #include <iostream>
-#include <sstream>
+#include <tuple>
 
 #include "items.hpp"
 
 namespace qxbench {
 
-std::map<std::string, Result>& results() {
-    static std::map<std::string, Result> r;
+std::map<std::string, Samples>& results() {
+    static std::map<std::string, Samples> r;
     return r;
+}
+
+Spread spreadOf(std::vector<double> samples) {
+    if (samples.empty()) return {};
+    std::sort(samples.begin(), samples.end());
+    // Linear interpolation between the closest ranks, as most statistics programs do it.
+    const auto quantile = [&](double q) {
+        const double at = q * static_cast<double>(samples.size() - 1);
+        const auto below = static_cast<std::size_t>(at);
+        const std::size_t above = std::min(below + 1, samples.size() - 1);
+        return samples[below] + (samples[above] - samples[below]) * (at - static_cast<double>(below));
+    };
+    return {quantile(0.5), quantile(0.25), quantile(0.75)};
 }
 
 namespace {
 
 Term time(std::vector<std::string> names, double factor = 1) { return {std::move(names), factor, {}}; }
-Term counter(std::string name, std::string c) { return {{std::move(name)}, 1, std::move(c)}; }
+Term counter(std::vector<std::string> names, std::string c) { return {std::move(names), 1, std::move(c)}; }
 
 // The user actions are judged on the Qt display, which paints real pixels as the references do;
 // without it the headless display stands in, whose paint only counts.
-std::vector<std::string> action(const char* what, Texts t, std::size_t n) {
-    return {benchName(std::string("qtdisplay/") + what, t, n), benchName(std::string("headless/") + what, t, n)};
+std::vector<std::string> action(const std::string& what, Texts t, std::size_t n) {
+    return {benchName("qtdisplay/" + what, t, n), benchName("headless/" + what, t, n)};
 }
 
 std::vector<Goal> makeGoals() {
+    using C = Goal::Compare;
     std::vector<Goal> g;
     const std::size_t n = kGoalSize;
     for (Texts t : kTexts) {
         const std::string in = std::string(" (") + std::string(textsName(t)) + ")";
-        const auto ref = [&](const char* family, std::size_t size = kGoalSize) {
-            return std::vector<std::string>{benchName(family, t, size)};
-        };
-        g.push_back({"item move on 32,767 items with paint vs tuned QListWidget move" + in,
-                     time(action("move", t, n)), {time(ref("qt/move_tuned"))}, 0.5});
-        // The same move without the Qt display's paint of the window, which shows how much of
-        // the figure above is the runtime and the library.
-        g.push_back({"item move on 32,767 items, headless paint, vs tuned QListWidget move" + in,
-                     time({benchName("headless/move", t, n)}), {time(ref("qt/move_tuned"))}, 0.5});
-        g.push_back({"item move on 32,767 items with paint vs 3 vector copies" + in,
-                     time(action("move", t, n)), {time(ref("ref/vector_copy"), 3)}, 4});
+        const auto ref = [&](const char* family) { return std::vector<std::string>{benchName(family, t, n)}; };
+        g.push_back({"item move with paint vs Batched QListWidget move, both viewports painted" + in,
+                     time(action("move", t, n)), {time(ref("qt/move_batched"))}, 0.5});
+        g.push_back({"item move with paint vs 3 vector copies" + in, time(action("move", t, n)),
+                     {time(ref("ref/vector_copy"), 3)}, 4});
         for (const char* command : {"select_all", "remove_all"}) {
-            g.push_back({std::string(command) + " on 2 x 16,383 with paint vs implied copies and merge" + in,
-                         time(action(command, t, n)), {time(ref("ref/merge_lists"))}, 4});
-            g.push_back({std::string(command) + " on 2 x 16,383 with paint vs tuned QListWidgets one by one" + in,
-                         time(action(command, t, n)), {time(ref("qt/one_by_one_merge_tuned"))}, 1, true});
+            const std::string c = command;
+            g.push_back({c + " on 2 x 16,383 with paint vs QListWidgets in bulk" + in, time(action(c, t, n)),
+                         {time(ref("qt/bulk_merge"))}, 0.5});
+            g.push_back({c + " on 2 x 16,383 with paint vs QListWidgets one by one" + in, time(action(c, t, n)),
+                         {time(ref("qt/one_by_one_merge"))}, 1, C::Below});
+            g.push_back({c + " on 2 x 16,383 with paint vs implied copies and merge" + in, time(action(c, t, n)),
+                         {time(ref("ref/merge_lists"))}, 4});
         }
+        g.push_back({"swap on 2 x 16,383 with paint vs QListWidgets in bulk" + in, time(action("swap", t, n)),
+                     {time(ref("qt/bulk_swap"))}, 0.5});
+        g.push_back({"swap on 2 x 16,383 with paint vs QListWidgets one by one" + in, time(action("swap", t, n)),
+                     {time(ref("qt/one_by_one_swap"))}, 1, C::Below});
         g.push_back({"swap on 2 x 16,383 with paint vs implied copies" + in, time(action("swap", t, n)),
                      {time(ref("ref/swap_lists"))}, 4});
-        g.push_back({"swap on 2 x 16,383 with paint vs tuned QListWidgets one by one" + in,
-                     time(action("swap", t, n)), {time(ref("qt/one_by_one_swap_tuned"))}, 1, true});
+        // Absolute limits: the dialog's paint when nothing changed, in seconds, and the paint that
+        // follows a move against a paint of just the two lists' rectangles.
+        g.push_back({"repaint of the dialog in which nothing changed, in seconds" + in,
+                     time(ref("qtdisplay/paint_unchanged")), {}, 50e-6});
+        g.push_back({"paint after an item move vs a paint of the two lists' rectangles" + in,
+                     time(ref("qtdisplay/move_paint")), {time(ref("qtdisplay/paint_two_lists"))}, 1});
         g.push_back({"open dialog with 2 x 16,383 to first paint vs tuned QListWidget dialog" + in,
                      time(action("open_to_first_paint", t, n)), {time(ref("qt/dialog_tuned"))}, 0.5});
-        g.push_back({"qx_mergeArrays vs std::merge" + in, time(ref("lib/mergeArrays")),
-                     {time(ref("ref/std_merge"))}, 1.3});
+        g.push_back({"qx_mergeArrays vs std::merge" + in, time(ref("lib/mergeArrays")), {time(ref("ref/std_merge"))},
+                     1.3});
         g.push_back({"qx_listToArray vs vector copy" + in, time(ref("lib/listToArray")),
-                     {time(ref("ref/vector_copy"))}, 3});
+                     {time(ref("ref/vector_copy"))}, 1.5});
         g.push_back({"qx_arrayToList replace vs vector copy" + in, time(ref("lib/arrayToList_replace")),
-                     {time(ref("ref/vector_copy"))}, 3});
+                     {time(ref("ref/vector_copy"))}, 1.5});
         // Merging into a list copies as many items as the merged result holds: std::merge of the
         // same halves is the vector doing the same.
         g.push_back({"qx_arrayToList merge vs std::merge of the same halves" + in,
                      time(ref("lib/arrayToList_merge")), {time(ref("ref/std_merge"))}, 3});
-        const std::string memory = benchName("memory/two_full_lists", t, n);
+        const std::vector<std::string> memory = ref("memory/two_full_lists");
         g.push_back({"heap of two full lists (2 x 16,383) vs the same strings in two vectors" + in,
                      counter(memory, "heap_bytes"), {counter(memory, "vector_heap_bytes")}, 2});
+        for (const char* a : {"move", "select_all", "remove_all", "swap", "open_to_first_paint"})
+            g.push_back({std::string("paints per ") + a + in, counter(action(a, t, n), "paints"), {}, 1, C::Exactly});
+        g.push_back({"paints when nothing changed" + in, counter(action("paint_unchanged", t, n), "paints"), {}, 0,
+                     C::Exactly});
     }
     return g;
 }
 
-// The value of a term and the benchmark it came from; false when none of its names ran.
-bool valueOf(const Term& term, double& value, std::string& from) {
+// The samples of a term and the benchmark they came from; false when none of its names ran.
+bool samplesOf(const Term& term, std::vector<double>& values, std::string& from) {
     for (const std::string& name : term.names) {
         auto it = results().find(name);
         if (it == results().end()) continue;
         if (term.counter.empty()) {
-            value = it->second.seconds * term.factor;
+            values = it->second.seconds;
         } else {
             auto c = it->second.counters.find(term.counter);
             if (c == it->second.counters.end()) continue;
-            value = c->second * term.factor;
+            values = c->second;
         }
+        for (double& x : values) x *= term.factor;
         from = name;
-        return true;
+        return !values.empty();
     }
     return false;
 }
 
-std::string shown(double v, const std::string& counterName) {
+Outcome decide(const Goal& g, const Spread& r) {
+    switch (g.compare) {
+        case Goal::Compare::Exactly: return r.low == g.limit && r.high == g.limit ? Outcome::Met : Outcome::Missed;
+        case Goal::Compare::AtMost:
+            if (r.high <= g.limit) return Outcome::Met;
+            return r.low > g.limit ? Outcome::Missed : Outcome::TooClose;
+        case Goal::Compare::Below:
+            if (r.high < g.limit) return Outcome::Met;
+            return r.low >= g.limit ? Outcome::Missed : Outcome::TooClose;
+    }
+    return Outcome::NotRun;
+}
+
+std::string shown(double v, bool counted) {
     char buffer[32];
-    if (!counterName.empty()) {
-        std::snprintf(buffer, sizeof buffer, "%.2f MB", v / 1e6);
+    if (counted) {
+        std::snprintf(buffer, sizeof buffer, v >= 1e5 ? "%.2f MB" : "%.2f", v >= 1e5 ? v / 1e6 : v);
     } else if (v >= 1e-3) {
         std::snprintf(buffer, sizeof buffer, "%.2f ms", v * 1e3);
     } else {
         std::snprintf(buffer, sizeof buffer, "%.1f us", v * 1e6);
     }
+    return buffer;
+}
+
+// "1.25 ms ±4%": the median and half the distance between the quartiles, relative to it.
+std::string withSpread(const Spread& s, bool counted) {
+    std::string out = shown(s.median, counted);
+    if (s.median > 0 && s.high > s.low) {
+        char buffer[16];
+        std::snprintf(buffer, sizeof buffer, " ±%.0f%%", 50 * (s.high - s.low) / s.median);
+        out += buffer;
+    }
+    return out;
+}
+
+std::string limitText(const Goal& g) {
+    const char* sign = g.compare == Goal::Compare::AtMost ? "<=" : g.compare == Goal::Compare::Below ? "<" : "=";
+    char buffer[32];
+    if (g.reference.empty() && g.ours.counter.empty())
+        std::snprintf(buffer, sizeof buffer, "%s%s", sign, shown(g.limit, false).c_str());
+    else
+        std::snprintf(buffer, sizeof buffer, "%s%.3g", sign, g.limit);
     return buffer;
 }
 
@@ -119,22 +176,47 @@ const std::vector<Goal>& goals() {
     return g;
 }
 
+const char* outcomeName(Outcome o) {
+    switch (o) {
+        case Outcome::NotRun: return "not run";
+        case Outcome::Met: return "met";
+        case Outcome::Missed: return "MISSED";
+        case Outcome::TooClose: return "too close to call";
+    }
+    return "";
+}
+
 std::vector<Verdict> judge() {
     std::vector<Verdict> out;
     for (const Goal& goal : goals()) {
-        Verdict v{&goal, {}};
-        std::string ignored;
-        bool all = valueOf(goal.ours, v.ours, v.oursName);
+        Verdict v;
+        v.goal = &goal;
+        std::vector<double> ours;
+        bool all = samplesOf(goal.ours, ours, v.oursName);
+        v.ours = spreadOf(ours);
         for (const Term& term : goal.reference) {
-            double value = 0;
-            all = all && valueOf(term, value, ignored);
-            v.reference += value;
+            std::vector<double> values;
+            std::string ignored;
+            all = all && samplesOf(term, values, ignored);
+            const Spread s = spreadOf(values);
+            v.reference.median += s.median;
+            v.reference.low += s.low;
+            v.reference.high += s.high;
         }
-        v.measured = all && v.reference > 0;
-        if (v.measured) {
-            v.ratio = v.ours / v.reference;
-            v.met = goal.strict ? v.ratio < goal.limit : v.ratio <= goal.limit;
+        if (!all) {
+            out.push_back(v);
+            continue;
         }
+        if (goal.reference.empty()) {
+            v.ratio = v.ours;
+        } else if (v.reference.low > 0) {
+            v.ratio = {v.ours.median / v.reference.median, v.ours.low / v.reference.high,
+                       v.ours.high / v.reference.low};
+        } else {
+            out.push_back(v);
+            continue;
+        }
+        v.outcome = decide(goal, v.ratio);
         out.push_back(v);
     }
     return out;
@@ -142,22 +224,22 @@ std::vector<Verdict> judge() {
 
 void TableReporter::ReportRuns(const std::vector<Run>& reports) {
     for (const Run& run : reports) {
-        const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
-        const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
         if (run.error_occurred) {
             lines_.push_back(run);
             continue;
         }
-        if (!single && !median) continue;
-        lines_.push_back(run);
-        Result r;
-        // An aggregate is scaled so that this gives the time per iteration as well.
-        r.seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
-        for (const auto& [key, c] : run.counters) r.counters[key] = c.value;
-        results()[run.run_name.function_name] = r;
+        if (run.run_type == Run::RT_Iteration) {
+            Samples& s = results()[run.run_name.function_name];
+            s.seconds.push_back(run.real_accumulated_time / static_cast<double>(run.iterations));
+            for (const auto& [key, c] : run.counters) s.counters[key].push_back(c.value);
+            if (run.repetitions <= 1) lines_.push_back(run);
+            ++repetitions_;
+        } else if (run.aggregate_name == "median") {
+            lines_.push_back(run);
+        }
     }
-    // Something to watch while a long run goes on: how many benchmarks are done.
-    if (isatty(STDERR_FILENO)) std::fprintf(stderr, "\r%zu benchmarks done", lines_.size());
+    // Something to watch while a long run goes on: how many repetitions are done.
+    if (isatty(STDERR_FILENO)) std::fprintf(stderr, "\r%zu repetitions done", repetitions_);
 }
 
 void TableReporter::Finalize() {
@@ -169,37 +251,47 @@ void TableReporter::Finalize() {
     for (const Run& run : lines_) ConsoleReporter::ReportRuns({run});
     ConsoleReporter::Finalize();
     std::ostream& out = GetOutputStream();
-    out << "\nGoals, each a ratio of two results of this run:\n";
+    out << "\nGoals, each from medians of this run; the spread is half the distance between the quartiles, and a\n"
+           "goal whose limit lies between the ratios that the quartiles allow is too close to call:\n";
     char line[512];
-    std::snprintf(line, sizeof line, "%-92s %12s %12s %8s %7s  %s\n", "goal", "ours", "reference", "ratio",
-                  "limit", "verdict");
+    const char* format = "%-88s %16s %16s %8s %17s %8s  %s\n";
+    std::snprintf(line, sizeof line, format, "goal", "ours", "reference", "ratio", "ratio's spread", "limit",
+                  "verdict");
     out << line;
-    int met = 0, missed = 0, notRun = 0;
+    std::map<Outcome, int> count;
     for (const Verdict& v : judge()) {
         const Goal& g = *v.goal;
-        char limit[16];
-        std::snprintf(limit, sizeof limit, "%s%.2g", g.strict ? "<" : "<=", g.limit);
-        if (!v.measured) {
-            std::snprintf(line, sizeof line, "%-92s %12s %12s %8s %7s  %s\n", g.title.c_str(), "-", "-", "-", limit,
+        ++count[v.outcome];
+        if (v.outcome == Outcome::NotRun) {
+            std::snprintf(line, sizeof line, format, g.title.c_str(), "-", "-", "-", "-", limitText(g).c_str(),
                           "not run");
-            ++notRun;
-        } else {
-            std::string verdict = v.met ? "met" : "MISSED";
-            if (!v.met) {
-                char by[48];
-                std::snprintf(by, sizeof by, " by %.2fx", v.ratio / g.limit);
-                verdict += by;
-            }
-            // The Qt display did not run, so the headless display stood in.
-            if (v.oursName != g.ours.names.front()) verdict += " (headless)";
-            std::snprintf(line, sizeof line, "%-92s %12s %12s %8.3f %7s  %s\n", g.title.c_str(),
-                          shown(v.ours, g.ours.counter).c_str(), shown(v.reference, g.ours.counter).c_str(), v.ratio,
-                          limit, verdict.c_str());
-            (v.met ? met : missed) += 1;
+            out << line;
+            continue;
         }
+        const bool counted = !g.ours.counter.empty();
+        std::string verdict = outcomeName(v.outcome);
+        if (v.outcome == Outcome::Missed && g.compare != Goal::Compare::Exactly && g.limit > 0) {
+            char by[48];
+            std::snprintf(by, sizeof by, " by %.2fx", v.ratio.median / g.limit);
+            verdict += by;
+        }
+        // The Qt display did not run, so the headless display stood in.
+        if (v.oursName != g.ours.names.front()) verdict += " (headless)";
+        char ratio[24], range[40];
+        if (g.reference.empty()) {
+            std::snprintf(ratio, sizeof ratio, "-");
+            std::snprintf(range, sizeof range, "-");
+        } else {
+            std::snprintf(ratio, sizeof ratio, "%.3f", v.ratio.median);
+            std::snprintf(range, sizeof range, "%.3f-%.3f", v.ratio.low, v.ratio.high);
+        }
+        std::snprintf(line, sizeof line, format, g.title.c_str(), withSpread(v.ours, counted).c_str(),
+                      g.reference.empty() ? "-" : withSpread(v.reference, counted).c_str(), ratio, range,
+                      limitText(g).c_str(), verdict.c_str());
         out << line;
     }
-    out << "goals met: " << met << ", missed: " << missed << ", not run: " << notRun << "\n";
+    out << "goals met: " << count[Outcome::Met] << ", missed: " << count[Outcome::Missed]
+        << ", too close to call: " << count[Outcome::TooClose] << ", not run: " << count[Outcome::NotRun] << "\n";
 }
 
 void GoalsJsonReporter::Finalize() {
@@ -207,16 +299,24 @@ void GoalsJsonReporter::Finalize() {
     std::ostream& out = GetOutputStream();
     out << "\n  ],\n  \"goals\": [";
     bool first = true;
+    const auto spread = [&](const char* name, const Spread& s) {
+        out << ", \"" << name << "\": {\"median\": " << s.median << ", \"low\": " << s.low << ", \"high\": " << s.high
+            << "}";
+    };
     for (const Verdict& v : judge()) {
         const Goal& g = *v.goal;
-        out << (first ? "\n" : ",\n") << "    {\"goal\": " << jsonString(g.title)
-            << ", \"limit\": " << g.limit << ", \"strict\": " << (g.strict ? "true" : "false");
-        if (v.measured) {
-            out << ", \"ours\": " << jsonString(v.oursName) << ", \"ours_value\": " << v.ours
-                << ", \"reference_value\": " << v.reference << ", \"ratio\": " << v.ratio
-                << ", \"met\": " << (v.met ? "true" : "false");
-        } else {
-            out << ", \"measured\": false";
+        const char* compare = g.compare == Goal::Compare::AtMost  ? "at most"
+                              : g.compare == Goal::Compare::Below ? "below"
+                                                                  : "exactly";
+        out << (first ? "\n" : ",\n") << "    {\"goal\": " << jsonString(g.title) << ", \"limit\": " << g.limit
+            << ", \"compare\": \"" << compare << "\", \"verdict\": \"" << outcomeName(v.outcome) << "\"";
+        if (v.outcome != Outcome::NotRun) {
+            out << ", \"ours_name\": " << jsonString(v.oursName);
+            spread("ours", v.ours);
+            if (!g.reference.empty()) {
+                spread("reference", v.reference);
+                spread("ratio", v.ratio);
+            }
         }
         out << "}";
         first = false;

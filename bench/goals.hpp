@@ -1,5 +1,6 @@
-// The report: every run is kept, so that the goals can be judged at the end as ratios of results
-// measured in this one run, in the console table and in the JSON file alike.
+// The report: every repetition of every benchmark is kept, so that the goals can be judged at the
+// end from medians and spreads measured in this one run, in the console table and in the JSON
+// file alike.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -10,41 +11,60 @@
 
 namespace qxbench {
 
-struct Result {
-    double seconds = 0;  // real time per iteration
-    std::map<std::string, double> counters;
+// What the repetitions of one benchmark measured: real time per iteration, and each counter.
+struct Samples {
+    std::vector<double> seconds;
+    std::map<std::string, std::vector<double>> counters;
 };
 
-// Every benchmark of this process, by name: its median over the repetitions, or its one run.
-std::map<std::string, Result>& results();
+// Every benchmark of this process that ran, by name.
+std::map<std::string, Samples>& results();
 
-// One judged figure: `ours` against the sum of the reference terms, as a ratio.
+// The median of a set of samples and its spread: the quartiles around it.
+struct Spread {
+    double median = 0, low = 0, high = 0;
+};
+Spread spreadOf(std::vector<double> samples);
+
+// One judged figure: a benchmark's time per iteration (or one of its counters), times a factor.
 struct Term {
     std::vector<std::string> names;  // the first one that ran counts (a fallback for missing parts)
     double factor = 1;
     std::string counter;  // blank: real time per iteration; else that counter of the run
 };
+
 struct Goal {
+    // AtMost and Below compare with the limit (strictly for Below); Exactly wants every
+    // repetition to give the limit itself, as a count of paints does.
+    enum class Compare { AtMost, Below, Exactly };
     std::string title;
     Term ours;
+    // The sum of these terms is what ours is divided by; with none, the limit is in the units of
+    // ours itself (seconds, or the counter).
     std::vector<Term> reference;
     double limit = 1;
-    bool strict = false;  // "faster than": the ratio must stay below the limit
+    Compare compare = Compare::AtMost;
 };
+
+enum class Outcome { NotRun, Met, Missed, TooClose };
+
 struct Verdict {
-    const Goal* goal;
+    const Goal* goal = nullptr;
     std::string oursName;
-    bool measured = false;
-    double ours = 0, reference = 0, ratio = 0;
-    bool met = false;
+    Spread ours, reference;
+    // Ours divided by the reference: the ratio of the medians, and the ratios that the quartiles
+    // allow at either end. Without a reference, ours itself.
+    Spread ratio;
+    Outcome outcome = Outcome::NotRun;
 };
 
 const std::vector<Goal>& goals();
 std::vector<Verdict> judge();
+const char* outcomeName(Outcome o);
 
 // The console table of Google Benchmark, one line per benchmark (the median where it repeats),
-// followed by the table of goals. The runs come in shuffled, so the table is printed at the end,
-// in the order the benchmarks were registered; the JSON file keeps every repetition.
+// followed by the table of goals. The repetitions come in shuffled, so the table is printed at
+// the end, in the order the benchmarks were registered; the JSON file keeps every repetition.
 class TableReporter : public benchmark::ConsoleReporter {
 public:
     using ConsoleReporter::ConsoleReporter;
@@ -53,6 +73,7 @@ public:
 
 private:
     std::vector<Run> lines_;
+    std::size_t repetitions_ = 0;
 };
 
 // Google Benchmark's JSON file with one more member at its end, "goals", holding the table.

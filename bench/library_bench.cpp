@@ -1,5 +1,5 @@
 // The library's list routines beside the physical limit of the same work on plain vectors: a copy
-// of the items, std::merge of the same halves, a sorted insert into a vector.
+// of the items, std::merge of the same halves, an erase and a sorted insert.
 #include <algorithm>
 #include <iterator>
 
@@ -91,29 +91,20 @@ void registerReferences(Texts t, std::size_t n) {
         }
         items(state, n);
     });
-    add(benchName("ref/sorted_insert", t, n), [t, n](benchmark::State& state) {
-        std::vector<std::string> v = sortedItems(n, t);
-        const std::string item = v[n / 2];
-        v.erase(v.begin() + static_cast<std::ptrdiff_t>(n / 2));
+    // What an item move does on vectors: the first item erased from one and inserted into the
+    // other at its sorted place, forth and back, as the dialog's move benchmark moves it.
+    add(benchName("ref/move", t, n), [t, n](benchmark::State& state) {
+        std::vector<std::string> a = sortedItems(n, t), b;
+        bool forth = true;
         for (auto _ : state) {
-            auto at = v.insert(std::lower_bound(v.begin(), v.end(), item), item);
-            benchmark::DoNotOptimize(&*at);
-            state.PauseTiming();
-            v.erase(at);
-            state.ResumeTiming();
+            std::vector<std::string>& from = forth ? a : b;
+            std::vector<std::string>& to = forth ? b : a;
+            std::string item = std::move(from.front());
+            from.erase(from.begin());
+            benchmark::DoNotOptimize(&*to.insert(std::lower_bound(to.begin(), to.end(), item), std::move(item)));
+            forth = !forth;
         }
-    });
-    add(benchName("ref/erase", t, n), [t, n](benchmark::State& state) {
-        std::vector<std::string> v = sortedItems(n, t);
-        const auto middle = static_cast<std::ptrdiff_t>(n / 2);
-        for (auto _ : state) {
-            std::string taken = std::move(v[static_cast<std::size_t>(middle)]);
-            v.erase(v.begin() + middle);
-            benchmark::DoNotOptimize(taken.data());
-            state.PauseTiming();
-            v.insert(v.begin() + middle, std::move(taken));
-            state.ResumeTiming();
-        }
+        check(state, a.size() + b.size() == n && b.size() <= 1, "the move lost items");
     });
     // What Select All and Remove All do on vectors: read both halves out, merge them, write the
     // result into one list and empty the other.

@@ -2,13 +2,16 @@
 // the references it is judged against, and the goals as ratios at the end.
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "bench.hpp"
 #include "goals.hpp"
+#include "plot.hpp"
 #include "qx/headless.hpp"
 #include "qx/runtime.hpp"
 
@@ -29,23 +32,26 @@ void quietPlatform(QtMsgType type, const QMessageLogContext& context, const QStr
 }
 #endif
 
-// Whether the run writes Google Benchmark's JSON file, which then gets the goals as well.
-bool writesJson(int argc, char** argv) {
-    bool out = false, json = true;
+// The JSON file of Google Benchmark that the run writes, which then gets the goals as well, and
+// the picture beside it; blank when it writes none.
+std::string jsonFile(int argc, char** argv) {
+    std::string out;
+    bool json = true;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        if (arg.rfind("--benchmark_out=", 0) == 0) out = true;
+        if (arg.rfind("--benchmark_out=", 0) == 0) out = arg.substr(std::string_view("--benchmark_out=").size());
         if (arg.rfind("--benchmark_out_format=", 0) == 0) json = arg == "--benchmark_out_format=json";
     }
-    return out && json;
+    return json ? out : std::string();
 }
 
 // The machine may be busy with other work while the benchmarks run, and a ratio of two runs
 // taken at different moments suffers most from that. Unless told otherwise, each benchmark runs
-// three times, in an order shuffled among all of them, and is judged by its median.
+// ten times, in an order shuffled among all of them, so that ours and its reference take turns,
+// and is judged by its median and the spread of its repetitions.
 std::vector<char*> withDefaults(int argc, char** argv) {
-    static std::string repetitions = "--benchmark_repetitions=3";
-    static std::string minTime = "--benchmark_min_time=0.2";
+    static std::string repetitions = "--benchmark_repetitions=10";
+    static std::string minTime = "--benchmark_min_time=0.1";
     static std::string interleave = "--benchmark_enable_random_interleaving=true";
     std::vector<char*> args(argv, argv + argc);
     bool told = false;
@@ -65,7 +71,7 @@ std::vector<char*> withDefaults(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool json = writesJson(argc, argv);
+    const std::string json = jsonFile(argc, argv);
     std::vector<char*> args = withDefaults(argc, argv);
     argc = static_cast<int>(args.size()) - 1;
     argv = args.data();
@@ -83,19 +89,23 @@ int main(int argc, char** argv) {
 
     qxbench::registerLibraryBenchmarks();
     qxbench::registerMemoryBenchmarks();
-    qxbench::registerDialogBenchmarks("headless", qxbench::headlessScreen);
+    qxbench::registerDialogBenchmarks("headless", qxbench::headlessScreen, false);
 #ifdef QXBENCH_QT
     qxbench::registerQtBenchmarks();
 #endif
 #ifdef QXBENCH_QT_DISPLAY
-    qxbench::registerDialogBenchmarks("qtdisplay", qxbench::qtScreen);
+    qxbench::registerDialogBenchmarks("qtdisplay", qxbench::qtScreen, true);
 #endif
 
     const auto options = isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_ColorTabular
                                                : benchmark::ConsoleReporter::OO_Tabular;
     qxbench::TableReporter table(options);
     qxbench::GoalsJsonReporter file;
-    benchmark::RunSpecifiedBenchmarks(&table, json ? &file : nullptr);
+    benchmark::RunSpecifiedBenchmarks(&table, json.empty() ? nullptr : &file);
+    if (!json.empty()) {
+        const std::string picture = std::filesystem::path(json).replace_extension(".svg").string();
+        if (!qxbench::writePlot(picture)) std::fprintf(stderr, "qxbench: no picture written to %s\n", picture.c_str());
+    }
 
     // The runtime's display may be the Qt display, which must go before the QApplication does.
     qx::Runtime::instance().closeAll();
