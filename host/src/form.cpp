@@ -198,6 +198,13 @@ void Form::close() {
     if (FormInstance* f = instanceOf(root_)) detail::closeForm(f);
 }
 
+std::vector<UIObject> Form::objects() const {
+    std::vector<UIObject> all;
+    if (FormInstance* f = instanceOf(root_))
+        for (Node* n : f->designOrder) all.push_back(detail::handleOf(n));
+    return all;
+}
+
 UIObject Form::focusObject() const {
     FormInstance* f = instanceOf(root_);
     return detail::handleOf(f ? f->focus : nullptr);

@@ -287,6 +287,20 @@ bool UIObject::hasHandler(std::string_view event) const {
     return n && n->handlers.find(event) != n->handlers.end();
 }
 
+std::vector<std::string> UIObject::handlerNames() const {
+    std::vector<std::string> names;
+    if (Node* n = node())
+        for (const auto& entry : n->handlers) names.push_back(entry.first);
+    return names;
+}
+
+std::vector<std::string> UIObject::methodNames() const {
+    std::vector<std::string> names;
+    if (Node* n = node())
+        for (const auto& entry : n->methods) names.push_back(entry.first);
+    return names;
+}
+
 bool UIObject::callHandler(std::string_view event, Event& e) {
     Node* n = node();
     return n && detail::sendTo(n, event, e);

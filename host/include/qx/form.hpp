@@ -66,6 +66,9 @@ public:
     std::string name() const;
     UIObject find(std::string_view path) const { return root_.find(path); }
     UIObject operator[](std::string_view path) const { return find(path); }
+    // Every object of the form but the form itself, in design order (the order of the rows of
+    // its design, which is also drawing and tab order); none once the form has closed.
+    std::vector<UIObject> objects() const;
 
     String title() const;
     void setTitle(String title);

@@ -224,6 +224,9 @@ public:
     void on(std::string event, Handler h);
     void define(std::string method, Method m);
     bool hasHandler(std::string_view event) const;
+    // The events this object has handlers for, and its methods, in alphabetical order.
+    std::vector<std::string> handlerNames() const;
+    std::vector<std::string> methodNames() const;
     // Calls this object's own handler directly, as a form calls `ok_button.pushButton(myEvent)`.
     // False when the object has no such handler.
     bool callHandler(std::string_view event, Event& e);

@@ -1,5 +1,6 @@
 #include "qx/program.hpp"
 
+#include <algorithm>
 #include <iostream>
 
 #include "frontend.hpp"
@@ -53,7 +54,10 @@ int Session::setUp(int argc, char** argv) {
         std::cout << name_ << " (qxtoolkit) " << toolkitVersion() << '\n';
         return script::kExitSuccess;
     }
-    if (options_.display == "headless" && options_.script.empty())
+    const bool needsNoDisplay = std::any_of(options_.given.begin(), options_.given.end(),
+                                            [this](const auto& g) { return declared(g.first).needsNoDisplay; });
+    if (needsNoDisplay) options_.display = "headless";
+    if (options_.display == "headless" && options_.script.empty() && !needsNoDisplay)
         fail(script::kExitUsage, "--display headless needs --script FILE: nobody else could use the form");
 
     Runtime& rt = Runtime::instance();

@@ -23,6 +23,9 @@ struct OptionSpec {
     std::string value;      // what it takes, as --help names it ("TEXT"); empty for a switch
     std::string help;       // one line for --help
     std::string shortName = {};  // a short form such as "-0", or empty
+    // A run with this option opens forms only to read them: it gets the headless display
+    // whatever --display says, and needs no script.
+    bool needsNoDisplay = false;
 };
 
 // The command line as read. `given` keeps the program's own options in the order given, each
