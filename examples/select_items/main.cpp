@@ -8,7 +8,7 @@ namespace {
 
 std::string contents(const qx::listArray& basket) {
     std::string line = "basket:";
-    for (qx::LongInt i = 1; i <= basket.size(); ++i) line += " " + basket[i];
+    for (const qx::String& item : basket) line += " " + item;
     return line;
 }
 
@@ -29,6 +29,10 @@ int main(int argc, char** argv) {
             s.fail(qx::script::kExitCannotOpen, "cannot open QX_UTILS: " + r.why);
         qx::listArray shop{"Apples", "Bread", "Cheese", "Dates"};
         if (!qx_UtilsLib->qx_selectTitledItems("Shopping", shop, "In the shop:", basket, "In the basket:")) {
+            // FALSE is both a cancel and a dialog that never opened; the library tells them apart.
+            const qx::DialogOutcome& outcome = qx_UtilsLib->lastDialogOutcome();
+            if (outcome.ending == qx::DialogOutcome::NotOpened)
+                s.fail(qx::script::kExitCannotOpen, "the shopping dialog did not open: " + outcome.why);
             s.say("nothing bought");
             return 0;
         }
