@@ -40,7 +40,8 @@ void declare(Session& session) {
               "others. With --selected-from and --null, FILE holds NUL-ended items too.\n"
               "\n"
               "Exit status: 0 OK; 1 Cancel or the window closed; 2 a usage error, a script that\n"
-              "cannot go on, or no display; 3 the toolkit's modules cannot be opened.\n"
+              "cannot go on, or no display; 3 the toolkit's modules cannot be opened; 4 the\n"
+              "connection to the display was lost.\n"
               "\n"
               "Example: choice=$(ls | qxpick one --title \"Open which file?\") || exit 1");
 }
