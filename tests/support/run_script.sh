@@ -15,7 +15,8 @@
 #   @SRC@          the repository root
 #   @TMP@          a fresh temporary folder, removed afterwards
 # The program runs in @TMP@ with "--script <file.script>" appended, stdin from
-# /dev/null and a 60 s limit. Its stdout and stderr together, followed by a
+# /dev/null and a 60 s limit. QX_RUN_IN, when set, holds words put before the
+# program (split at blanks), such as a wrapper that gives it a terminal. Its stdout and stderr together, followed by a
 # line "exit N", form the transcript. Those folders are written back as their
 # placeholders in the transcript, so that it does not depend on where the
 # build or the temporary folder is.
@@ -82,7 +83,8 @@ args+=(--script "$script")
 raw="$work/raw"
 transcript="$work/transcript"
 status=0
-(cd -- "$tmp" && exec timeout --kill-after=5 60 "$executable" "${args[@]}") \
+read -r -a run_in <<<"${QX_RUN_IN:-}"
+(cd -- "$tmp" && exec timeout --kill-after=5 60 "${run_in[@]}" "$executable" "${args[@]}") \
   </dev/null >"$raw" 2>&1 || status=$?
 
 # The exit line always starts a line of its own, even after output that
