@@ -1,0 +1,28 @@
+// One run of one program: launched, watched until its list is on the screen, its memory read,
+// (in a terminal) one key press timed to the changed screen, and ended.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "terminal_screen.hpp"
+#include "window_screen.hpp"
+
+namespace qxpeers {
+
+// The figures of one run by measure name ("list_ms", "rss_mb", ...); `error` when it failed.
+struct Run {
+    std::map<std::string, double> figures;
+    std::string error;
+};
+
+Run runInWindow(WindowScreen& screen, const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                double timeoutMs);
+
+// The pane runs `helper --exec argumentFile`. With `move`, the Down key is pressed once the list
+// is on the screen and still.
+Run runInTerminal(TerminalScreen& screen, const std::string& helper, const std::string& argumentFile, bool move,
+                  double timeoutMs);
+
+}  // namespace qxpeers

@@ -1,0 +1,246 @@
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <stdexcept>
+
+#include "results.hpp"
+
+namespace qxpeers {
+
+namespace {
+
+// The measures in the order the report shows them, with their headings.
+const std::pair<const char*, const char*> kMeasures[] = {
+    {"list_ms", "list on screen (ms)"},
+    {"mapped_ms", "window mapped (ms)"},
+    {"rss_mb", "peak RSS (MB)"},
+    {"move_ms", "Down key to screen (ms)"},
+    {"move_bytes", "bytes written"},
+    {"move_cells", "cells changed"},
+};
+
+// The value at fraction f of sorted values, interpolated between neighbours.
+double quantile(const std::vector<double>& sorted, double f) {
+    const double at = f * static_cast<double>(sorted.size() - 1);
+    const std::size_t below = static_cast<std::size_t>(std::floor(at));
+    const std::size_t above = std::min(below + 1, sorted.size() - 1);
+    return sorted[below] + (sorted[above] - sorted[below]) * (at - static_cast<double>(below));
+}
+
+std::string number(double v) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, v >= 1000 ? "%.0f" : v >= 100 ? "%.1f" : "%.2f", v);
+    return buffer;
+}
+
+std::string withCommas(std::size_t n) {
+    std::string s = std::to_string(n);
+    for (int i = static_cast<int>(s.size()) - 3; i > 0; i -= 3) s.insert(static_cast<std::size_t>(i), ",");
+    return s;
+}
+
+std::string json(const std::string& s) {
+    std::string out = "\"";
+    for (char c : s) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+
+std::string json(double v) { return std::isfinite(v) ? number(v) : "null"; }
+
+}  // namespace
+
+Spread spreadOf(std::vector<double> values) {
+    Spread s;
+    s.n = values.size();
+    if (values.empty()) return s;
+    std::sort(values.begin(), values.end());
+    s.median = quantile(values, 0.5);
+    s.q1 = quantile(values, 0.25);
+    s.q3 = quantile(values, 0.75);
+    s.min = values.front();
+    s.max = values.back();
+    return s;
+}
+
+const Program* Results::program(const std::string& name) const {
+    for (const Program& p : programs) {
+        if (p.name == name) return &p;
+    }
+    return nullptr;
+}
+
+const Series* Results::find(const std::string& name, std::size_t items) const {
+    for (const Series& s : series) {
+        if (s.program == name && s.items == items) return &s;
+    }
+    return nullptr;
+}
+
+Spread Results::spread(const std::string& name, std::size_t items, const std::string& measure) const {
+    const Series* s = find(name, items);
+    if (!s) return {};
+    auto it = s->figures.find(measure);
+    return it == s->figures.end() ? Spread{} : spreadOf(it->second);
+}
+
+void printReport(std::ostream& out, const Results& r) {
+    char line[512];
+    out << "Peers: " << r.rounds << " rounds, each running every program at every size once, in a new random order;\n"
+        << "figures are median [min - max] over the runs. A series whose run takes over "
+        << number(r.capAfterMs / 1000) << " s is capped at " << r.capRuns << " runs, spread over the rounds.\n"
+        << "Load average " << number(r.loadBefore) << " at the start, " << number(r.loadAfter) << " at the end, on "
+        << r.cores << " cores.\n";
+    for (const Program& p : r.programs) {
+        if (!p.unavailable.empty()) out << "NOT AVAILABLE: " << p.name << ": " << p.unavailable << "\n";
+    }
+    for (bool terminal : {false, true}) {
+        out << "\n" << (terminal ? "In a tmux pane of 100 x 32, to the items 1, 2, 3 on the captured screen:"
+                                 : "On Xvfb, to the window mapped and its drawing finished:")
+            << "\n";
+        std::snprintf(line, sizeof line, "%-30s %7s %5s", "program", "items", "runs");
+        out << line;
+        std::vector<const char*> shown;
+        for (const auto& [measure, heading] : kMeasures) {
+            const bool windowOnly = std::string(measure) == "mapped_ms";
+            const bool terminalOnly = std::string(measure).rfind("move_", 0) == 0;
+            if ((terminal && windowOnly) || (!terminal && terminalOnly)) continue;
+            shown.push_back(measure);
+            std::snprintf(line, sizeof line, "  %-28s", heading);
+            out << line;
+        }
+        out << "\n";
+        for (const Series& s : r.series) {
+            const Program* p = r.program(s.program);
+            if (!p || p->terminal != terminal || !p->unavailable.empty()) continue;
+            const std::size_t runs = s.figures.count("list_ms") ? s.figures.at("list_ms").size() : 0;
+            std::snprintf(line, sizeof line, "%-30s %7s %5zu", s.program.c_str(), withCommas(s.items).c_str(), runs);
+            out << line;
+            for (const char* measure : shown) {
+                const Spread sp = r.spread(s.program, s.items, measure);
+                std::string cell = sp.n == 0 ? "-"
+                                             : number(sp.median) + " [" + number(sp.min) + " - " + number(sp.max) + "]";
+                std::snprintf(line, sizeof line, "  %-28s", cell.c_str());
+                out << line;
+            }
+            if (s.cap) out << "  (capped at " << s.cap << " runs)";
+            if (!s.errors.empty()) out << "  " << s.errors.size() << " failed: " << s.errors.front();
+            out << "\n";
+        }
+    }
+
+    out << "\nRatios of medians, ours / peer:";
+    for (std::size_t items : r.sizes) {
+        std::snprintf(line, sizeof line, " %9s", withCommas(items).c_str());
+        out << line;
+    }
+    out << "\n";
+    const struct {
+        const char *ours, *peer, *measure, *what;
+    } pairs[] = {{kOursWindow, kZenity, "list_ms", "list on screen"}, {kOursWindow, kZenity, "rss_mb", "peak RSS"},
+                 {kOursTerminal, kDialog, "list_ms", "list on screen"}, {kOursTerminal, kDialog, "move_ms", "Down key"},
+                 {kOursTerminal, kDialog, "rss_mb", "peak RSS"}, {kOursTerminal, kWhiptail, "list_ms", "list on screen"},
+                 {kOursTerminal, kWhiptail, "rss_mb", "peak RSS"}};
+    for (const auto& pair : pairs) {
+        const std::string title = std::string(pair.ours == kOursWindow ? "Qt" : "terminal") + " vs " + pair.peer + ", " +
+                                  pair.what;
+        std::snprintf(line, sizeof line, "  %-64s", title.c_str());
+        out << line;
+        for (std::size_t items : r.sizes) {
+            const Spread a = r.spread(pair.ours, items, pair.measure), b = r.spread(pair.peer, items, pair.measure);
+            std::snprintf(line, sizeof line, " %9s", a.n && b.n && b.median > 0 ? number(a.median / b.median).c_str() : "-");
+            out << line;
+        }
+        out << "\n";
+    }
+
+    out << "\nGoals (ratios of medians; the range is ours' quartiles over the reference's):\n";
+    std::snprintf(line, sizeof line, "%-72s %10s %10s %8s %17s %7s  %s\n", "goal", "ours", "reference", "ratio",
+                  "range", "limit", "verdict");
+    out << line;
+    int met = 0, missed = 0, other = 0;
+    for (const Verdict& v : judge(r)) {
+        if (v.verdict == "met") ++met;
+        else if (v.verdict.rfind("MISSED", 0) == 0) ++missed;
+        else ++other;
+        const bool measured = v.ours > 0 || v.reference > 0;
+        const std::string ours = measured ? number(v.ours) + " " + v.unit : "-";
+        const std::string reference = measured ? number(v.reference) + " " + v.unit : "-";
+        const std::string ratio = measured && !v.absolute ? number(v.ratio) : "-";
+        const std::string range = measured ? number(v.low) + " - " + number(v.high) : "-";
+        const std::string limit = "<=" + number(v.limit);
+        std::snprintf(line, sizeof line, "%-72s %10s %10s %8s %17s %7s  %s\n", v.title.c_str(), ours.c_str(),
+                      v.absolute ? "-" : reference.c_str(), ratio.c_str(), range.c_str(), limit.c_str(),
+                      v.verdict.c_str());
+        out << line;
+    }
+    out << "peer goals met: " << met << ", missed: " << missed << ", not judged: " << other << "\n";
+}
+
+void writeJson(const std::string& path, const Results& r) {
+    std::ofstream out(path, std::ios::trunc);
+    out << "{\n  \"rounds\": " << r.rounds << ",\n  \"cap_runs\": " << r.capRuns
+        << ",\n  \"cap_after_ms\": " << json(r.capAfterMs) << ",\n  \"load_average_before\": " << json(r.loadBefore)
+        << ",\n  \"load_average_after\": " << json(r.loadAfter) << ",\n  \"cores\": " << r.cores
+        << ",\n  \"programs\": [";
+    for (std::size_t i = 0; i < r.programs.size(); ++i) {
+        const Program& p = r.programs[i];
+        out << (i ? "," : "") << "\n    {\"name\": " << json(p.name) << ", \"screen\": "
+            << json(p.terminal ? "terminal" : "window") << ", \"ours\": " << (p.ours ? "true" : "false")
+            << ", \"available\": " << (p.unavailable.empty() ? "true" : "false");
+        if (!p.unavailable.empty()) out << ", \"why_not\": " << json(p.unavailable);
+        out << "}";
+    }
+    out << "\n  ],\n  \"series\": [";
+    for (std::size_t i = 0; i < r.series.size(); ++i) {
+        const Series& s = r.series[i];
+        out << (i ? "," : "") << "\n    {\"program\": " << json(s.program) << ", \"items\": " << s.items;
+        if (s.cap) out << ", \"capped_at\": " << s.cap;
+        out << ", \"failed\": " << s.errors.size();
+        for (const auto& [measure, values] : s.figures) {
+            const Spread sp = spreadOf(values);
+            out << ",\n     " << json(measure) << ": {\"median\": " << json(sp.median) << ", \"q1\": " << json(sp.q1)
+                << ", \"q3\": " << json(sp.q3) << ", \"min\": " << json(sp.min) << ", \"max\": " << json(sp.max)
+                << ", \"runs\": [";
+            for (std::size_t k = 0; k < values.size(); ++k) out << (k ? ", " : "") << json(values[k]);
+            out << "]}";
+        }
+        out << "}";
+    }
+    out << "\n  ],\n  \"goals\": [";
+    const std::vector<Verdict> verdicts = judge(r);
+    for (std::size_t i = 0; i < verdicts.size(); ++i) {
+        const Verdict& v = verdicts[i];
+        out << (i ? "," : "") << "\n    {\"goal\": " << json(v.title) << ", \"unit\": " << json(v.unit)
+            << ", \"ours\": " << json(v.ours) << ", \"reference\": " << json(v.reference)
+            << ", \"ratio\": " << json(v.ratio) << ", \"low\": " << json(v.low) << ", \"high\": " << json(v.high)
+            << ", \"limit\": " << json(v.limit) << ", \"verdict\": " << json(v.verdict) << "}";
+    }
+    out << "\n  ]\n}\n";
+    if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+void writePlotData(const std::string& path, const Results& r) {
+    std::ofstream out(path, std::ios::trunc);
+    for (const Program& p : r.programs) {
+        for (const auto& [measure, heading] : kMeasures) {
+            out << "# " << measure << " " << p.name << "\n";
+            bool any = false;
+            for (std::size_t items : r.sizes) {
+                const Spread sp = r.spread(p.name, items, measure);
+                if (sp.n == 0) continue;
+                out << items << " " << sp.median << " " << sp.min << " " << sp.max << "\n";
+                any = true;
+            }
+            // gnuplot refuses an empty block; a missing program is drawn as nothing.
+            if (!any) out << "1000 NaN NaN NaN\n";
+            out << "\n\n";
+        }
+    }
+    if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+}  // namespace qxpeers
