@@ -10,7 +10,7 @@ SANITIZER_ENV := \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/support/lsan.supp:print_suppressions=0 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: all deps build test demo bench pictures fuzz clean
+.PHONY: all deps build test demo bench bench-peers pictures fuzz clean
 
 all: build
 
@@ -61,6 +61,23 @@ bench:
 	else \
 		echo "make bench: build-release/bin/qxbench was not built"; \
 	fi
+	@if [[ -x build-release/bin/qxpeers ]] && command -v zenity dialog whiptail tmux >/dev/null; then \
+		$(run_peers); \
+	else \
+		echo "make bench: qxpick was not compared with zenity, dialog and whiptail, which are not all" \
+			"installed; make bench-peers installs them and compares"; \
+	fi
+
+# qxpick against the programs that shell users pick from lists with today: zenity on a private
+# X server, dialog and whiptail in a private tmux pane. A few minutes; it needs no display or
+# terminal of its own and ends every process it starts.
+run_peers = mkdir -p build && build-release/bin/qxpeers --json build/bench-peers.json
+
+bench-peers:
+	bash tools/install-deps.sh test bench peers
+	cmake --preset release
+	cmake --build --preset release --parallel $(JOBS)
+	$(run_peers)
 
 # The README's pictures of the three forms, taken with the Qt display's snap action.
 pictures:

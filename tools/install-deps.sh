@@ -8,6 +8,8 @@
 #   build  building the toolkit and running the demonstration   make demo, make pictures
 #   test   what the tests add (the default build compiles them)  make build, make test
 #   bench  what the benchmarks add                               make bench (with test)
+#   peers  the programs qxpick is compared with, and what the    make bench-peers (with test
+#          comparison needs to watch them                        and bench)
 #   fuzz   what fuzzing adds                                     make fuzz
 # A new package goes into the group of the first target that needs it.
 set -euo pipefail
@@ -25,10 +27,14 @@ group_test=(
 group_bench=(
   libbenchmark-dev
 )
+group_peers=(
+  zenity dialog whiptail tmux
+  libx11-dev libxdamage-dev
+)
 group_fuzz=(
   clang libclang-rt-14-dev
 )
-all_groups=(build test bench fuzz)
+all_groups=(build test bench peers fuzz)
 
 # The build presets need this CMake or newer.
 cmake_needed=3.25

@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 struct Options {
     int rounds = 10;
     std::vector<std::size_t> sizes{std::begin(kSizes), std::end(kSizes)};
-    std::string json, plot, bin;
+    std::string json, bin;
     std::vector<std::string> only;  // blank: every program
     // whiptail needs about 45 s for 32,767 items: ten runs of it would be most of the benchmark.
     std::size_t capRuns = 3;
@@ -69,6 +69,15 @@ bool inPath(const std::string& name) {
     return false;
 }
 
+// Whether qxpick's help offers a display by this name on its --display line.
+bool offersDisplay(const std::string& qxpick, const std::string& display) {
+    std::stringstream help(outputOf({qxpick, "--help"}, baseEnvironment("/")));
+    for (std::string line; std::getline(help, line);) {
+        if (line.find("--display") != std::string::npos) return line.find(display) != std::string::npos;
+    }
+    return false;
+}
+
 std::vector<Program> programs(const std::string& bin, const std::vector<std::string>& only) {
     std::vector<Program> out = {
         {kOursWindow, false, true, {}},  {kZenity, false, false, {}}, {kOursTerminal, true, true, {}},
@@ -79,9 +88,11 @@ std::vector<Program> programs(const std::string& bin, const std::vector<std::str
     });
     for (Program& p : out) {
         const std::string command = arguments(p.name, bin, 0).front();
-        if (p.ours) {
-            if (access(command.c_str(), X_OK) != 0) p.unavailable = "qxpick was not built beside qxpeers";
-        } else if (!inPath(command)) {
+        if (p.ours && access(command.c_str(), X_OK) != 0) {
+            p.unavailable = command + " was not built";
+        } else if (p.ours && !offersDisplay(command, p.terminal ? "terminal" : "qt")) {
+            p.unavailable = std::string("qxpick does not offer --display ") + (p.terminal ? "terminal" : "qt") + " yet";
+        } else if (!p.ours && !inPath(command)) {
             p.unavailable = command + " is not installed (tools/install-deps.sh peers installs it)";
         }
     }
@@ -114,8 +125,6 @@ std::optional<Options> parse(int argc, char** argv) {
             for (std::string n; std::getline(list, n, ',');) o.sizes.push_back(std::stoul(n));
         } else if (arg == "--json" && hasValue) {
             o.json = argv[++i];
-        } else if (arg == "--plot" && hasValue) {
-            o.plot = argv[++i];
         } else if (arg == "--bin" && hasValue) {
             o.bin = argv[++i];
         } else if (arg == "--only" && hasValue) {
@@ -123,7 +132,7 @@ std::optional<Options> parse(int argc, char** argv) {
         } else if (arg == "--cap-runs" && hasValue) {
             o.capRuns = std::max(1, std::atoi(argv[++i]));
         } else {
-            std::cerr << "usage: qxpeers [--rounds N] [--items N,N,...] [--json FILE] [--plot FILE] [--bin DIR]"
+            std::cerr << "usage: qxpeers [--rounds N] [--items N,N,...] [--json FILE] [--bin DIR]"
                          " [--cap-runs N] [--only PROGRAM]...\n";
             return std::nullopt;
         }
@@ -204,7 +213,6 @@ int runAll(const Options& o) {
 
     printReport(std::cout, r);
     if (!o.json.empty()) writeJson(o.json, r);
-    if (!o.plot.empty()) writePlotData(o.plot, r);
     return 0;
 }
 

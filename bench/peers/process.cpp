@@ -117,6 +117,23 @@ void Child::stop() {
     pid_ = -1;
 }
 
+std::string outputOf(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return {};
+    std::string out;
+    try {
+        Child child(argv, env, Streams{-1, fds[1], -1});
+        close(fds[1]);
+        char buffer[4096];
+        for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<std::size_t>(n));
+        child.wait();
+    } catch (const std::exception&) {
+        close(fds[1]);
+    }
+    close(fds[0]);
+    return out;
+}
+
 long peakRss(pid_t pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     std::string line;

@@ -43,6 +43,9 @@ private:
     pid_t pid_ = -1;
 };
 
+// What a program prints on standard output before it ends; blank when it cannot be started.
+std::string outputOf(const std::vector<std::string>& argv, const std::vector<std::string>& env);
+
 // SIGINT, SIGTERM and SIGHUP make the next throwIfStopped throw, which every wait of the benchmark
 // calls at least every second: the exception unwinds through the destructors that end what the
 // benchmark started.

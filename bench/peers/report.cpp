@@ -147,7 +147,7 @@ void printReport(std::ostream& out, const Results& r) {
     for (const auto& pair : pairs) {
         const std::string title = std::string(pair.ours == kOursWindow ? "Qt" : "terminal") + " vs " + pair.peer + ", " +
                                   pair.what;
-        std::snprintf(line, sizeof line, "  %-64s", title.c_str());
+        std::snprintf(line, sizeof line, "  %-56s", title.c_str());
         out << line;
         for (std::size_t items : r.sizes) {
             const Spread a = r.spread(pair.ours, items, pair.measure), b = r.spread(pair.peer, items, pair.measure);
@@ -158,7 +158,7 @@ void printReport(std::ostream& out, const Results& r) {
     }
 
     out << "\nGoals (ratios of medians; the range is ours' quartiles over the reference's):\n";
-    std::snprintf(line, sizeof line, "%-72s %10s %10s %8s %17s %7s  %s\n", "goal", "ours", "reference", "ratio",
+    std::snprintf(line, sizeof line, "%-80s %10s %10s %8s %15s %7s  %s\n", "goal", "ours", "reference", "ratio",
                   "range", "limit", "verdict");
     out << line;
     int met = 0, missed = 0, other = 0;
@@ -172,7 +172,7 @@ void printReport(std::ostream& out, const Results& r) {
         const std::string ratio = measured && !v.absolute ? number(v.ratio) : "-";
         const std::string range = measured ? number(v.low) + " - " + number(v.high) : "-";
         const std::string limit = "<=" + number(v.limit);
-        std::snprintf(line, sizeof line, "%-72s %10s %10s %8s %17s %7s  %s\n", v.title.c_str(), ours.c_str(),
+        std::snprintf(line, sizeof line, "%-80s %10s %10s %8s %15s %7s  %s\n", v.title.c_str(), ours.c_str(),
                       v.absolute ? "-" : reference.c_str(), ratio.c_str(), range.c_str(), limit.c_str(),
                       v.verdict.c_str());
         out << line;
@@ -220,26 +220,6 @@ void writeJson(const std::string& path, const Results& r) {
             << ", \"limit\": " << json(v.limit) << ", \"verdict\": " << json(v.verdict) << "}";
     }
     out << "\n  ]\n}\n";
-    if (!out) throw std::runtime_error("cannot write " + path);
-}
-
-void writePlotData(const std::string& path, const Results& r) {
-    std::ofstream out(path, std::ios::trunc);
-    for (const Program& p : r.programs) {
-        for (const auto& [measure, heading] : kMeasures) {
-            out << "# " << measure << " " << p.name << "\n";
-            bool any = false;
-            for (std::size_t items : r.sizes) {
-                const Spread sp = r.spread(p.name, items, measure);
-                if (sp.n == 0) continue;
-                out << items << " " << sp.median << " " << sp.min << " " << sp.max << "\n";
-                any = true;
-            }
-            // gnuplot refuses an empty block; a missing program is drawn as nothing.
-            if (!any) out << "1000 NaN NaN NaN\n";
-            out << "\n\n";
-        }
-    }
     if (!out) throw std::runtime_error("cannot write " + path);
 }
 

@@ -67,7 +67,5 @@ std::vector<Verdict> judge(const Results& results);
 
 void printReport(std::ostream& out, const Results& results);
 void writeJson(const std::string& path, const Results& results);
-// Blocks of "items median min max" that the picture's gnuplot script selects by name.
-void writePlotData(const std::string& path, const Results& results);
 
 }  // namespace qxpeers
