@@ -71,7 +71,7 @@ Run runInTerminal(TerminalScreen& screen, const std::string& helper, const std::
             return run;
         }
         if (!screen.waitForOutput(1000)) {
-            if (screen.panePid() < 0) {
+            if (!screen.programRunning()) {
                 run.error = "ended before its list was on the screen";
                 return run;
             }
@@ -80,7 +80,7 @@ Run runInTerminal(TerminalScreen& screen, const std::string& helper, const std::
         if (showsFirstItems(screen.capture(false))) break;
     }
     run.figures["list_ms"] = msSince(start);
-    run.figures["rss_mb"] = megabytes(peakRss(screen.panePid()));
+    run.figures["rss_mb"] = megabytes(peakRss(screen.program()));
 
     if (move) {
         while (screen.waitForOutput(kQuietMs)) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -76,6 +77,7 @@ TerminalScreen::TerminalScreen(int columns, int rows, const std::vector<std::str
 }
 
 TerminalScreen::~TerminalScreen() {
+    endProgram();
     if (toClient_ >= 0) close(toClient_);
     if (fromClient_ >= 0) close(fromClient_);
     client_.stop();
@@ -86,36 +88,35 @@ TerminalScreen::~TerminalScreen() {
 void TerminalScreen::start(const std::string& shellCommand) {
     // A new window for every program: a pane used again after its program ended can crash tmux
     // 3.3 while it still sends the old program's output to a control client.
-    const std::vector<std::string> reply = command("new-window -P -F '#{pane_id} #{pane_width}x#{pane_height}' -t " +
+    const std::vector<std::string> reply = command("new-window -P -F '#{pane_id} #{pane_pid} #{pane_width}x#{pane_height}' -t " +
                                                    std::string(kTarget) + ": " + quoted(shellCommand));
-    const std::size_t space = reply.empty() ? std::string::npos : reply.front().find(' ');
-    if (space == std::string::npos) throw std::runtime_error("tmux made no window");
-    pane_ = reply.front().substr(0, space);
-    if (reply.front().substr(space + 1) != size_) {
-        throw std::runtime_error("tmux made a pane of " + reply.front().substr(space + 1) + ", not " + size_);
+    std::istringstream fields(reply.empty() ? std::string() : reply.front());
+    std::string size;
+    if (!(fields >> pane_ >> program_ >> size)) throw std::runtime_error("tmux made no window");
+    if (size != size_) throw std::runtime_error("tmux made a pane of " + size + ", not " + size_);
+}
+
+void TerminalScreen::endProgram() {
+    // The program in the pane is not our child: make sure it has gone before the next one starts,
+    // so that a slow peer still at work does not weigh on the next run, and before the server
+    // goes, which would leave it to whoever adopts it.
+    if (program_ > 0 && !gone(program_)) {
+        kill(program_, SIGTERM);
+        for (int i = 0; i < 200 && !gone(program_); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!gone(program_)) kill(program_, SIGKILL);
+        while (!gone(program_)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    program_ = -1;
 }
 
 void TerminalScreen::end() {
     if (pane_.empty()) return;
-    // The program in the pane is not our child: make sure it has gone before the next one starts,
-    // so that a slow peer still at work does not weigh on the next run.
-    const pid_t program = panePid();
-    if (program > 0 && !gone(program)) {
-        kill(program, SIGTERM);
-        for (int i = 0; i < 200 && !gone(program); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        if (!gone(program)) kill(program, SIGKILL);
-        while (!gone(program)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    endProgram();
     command("kill-window -t " + pane_);
     pane_.clear();
 }
 
-pid_t TerminalScreen::panePid() {
-    const std::vector<std::string> reply = command("display-message -p -t " + pane_ + " '#{pane_dead} #{pane_pid}'");
-    if (reply.empty() || reply.front().rfind("0 ", 0) != 0) return -1;
-    return static_cast<pid_t>(std::stol(reply.front().substr(2)));
-}
+bool TerminalScreen::programRunning() const { return program_ > 0 && !gone(program_); }
 
 void TerminalScreen::sendKey(const std::string& key) { command("send-keys -t " + pane_ + " " + key); }
 

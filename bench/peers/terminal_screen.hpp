@@ -24,8 +24,9 @@ public:
     void start(const std::string& shellCommand);
     // Ends the pane's program, waits until it has gone, and closes the pane.
     void end();
-    // The process in the pane, -1 when it has ended.
-    pid_t panePid();
+    // The process in the pane (the shell command execs the program, so it is the program).
+    pid_t program() const { return program_; }
+    bool programRunning() const;
     // A key by tmux's name for it ("Down").
     void sendKey(const std::string& key);
     // The screen's lines; with attributes, each carries the escape sequences of its colours.
@@ -38,6 +39,7 @@ public:
 
 private:
     std::vector<std::string> command(const std::string& line);
+    void endProgram();
     // Reads what tmux sent, at most timeoutMs; false when nothing came.
     bool readMore(double timeoutMs);
     // Takes the complete lines read so far: notifications are counted, reply lines kept.
@@ -45,6 +47,7 @@ private:
 
     std::string socket_;
     std::string pane_;  // tmux's id of the pane, "%N"
+    pid_t program_ = -1;
     std::string size_;  // "COLUMNSxROWS"
     std::vector<std::string> env_;
     Child client_;
