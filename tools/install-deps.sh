@@ -28,7 +28,7 @@ group_bench=(
   libbenchmark-dev
 )
 group_peers=(
-  zenity dialog whiptail tmux
+  zenity dialog whiptail
   libx11-dev libxdamage-dev
 )
 group_fuzz=(

@@ -60,8 +60,8 @@ has() { [[ " $1 " == *" $2 "* ]]; }
 cases=(
   "build|cmake ninja-build g++ qt6-base-dev|libgtest-dev xvfb libbenchmark-dev clang"
   "test|cmake qt6-base-dev libgtest-dev libgmock-dev xvfb xdotool imagemagick|libbenchmark-dev clang"
-  "test bench|cmake libgtest-dev libbenchmark-dev|clang libclang-rt-14-dev zenity tmux"
-  "test bench peers|libbenchmark-dev zenity dialog whiptail tmux libxdamage-dev|clang"
+  "test bench|cmake libgtest-dev libbenchmark-dev|clang libclang-rt-14-dev zenity whiptail"
+  "test bench peers|libbenchmark-dev tmux zenity dialog whiptail libxdamage-dev|clang"
   "fuzz|cmake clang libclang-rt-14-dev|libgtest-dev xvfb libbenchmark-dev"
   "|cmake libgtest-dev xvfb libbenchmark-dev clang|"
 )
