@@ -61,6 +61,15 @@ std::vector<std::string> arguments(const std::string& program, const std::string
     return concat({"whiptail", "--noitem", "--menu", "Pick one", "30", "90", "20"}, pairs);
 }
 
+// The highlight move that is timed goes from the second item to the third: in dialog the first
+// item is highlighted at the start, while the one-list dialog starts with the focus on a button
+// and no item current, so Tab reaches OK, then the list, and Down makes the first item current.
+Move moveOf(const std::string& program) {
+    if (program == kDialog) return {true, {"Down"}};
+    if (program == kOursTerminal) return {true, {"Tab", "Tab", "Down", "Down"}};
+    return {};
+}
+
 bool inPath(const std::string& name) {
     std::stringstream path(std::getenv("PATH") ? std::getenv("PATH") : "");
     for (std::string dir; std::getline(path, dir, ':');) {
@@ -194,19 +203,19 @@ int runAll(const Options& o) {
             if (p.terminal) {
                 const std::string file = (scratch.dir / "arguments").string();
                 writeArguments(file, argv);
-                run = runInTerminal(*terminal, helper, file, p.name != kWhiptail, o.timeoutMs);
+                run = runInTerminal(*terminal, helper, file, moveOf(p.name), o.timeoutMs);
             } else {
                 run = runInWindow(*window, argv, windowEnv, o.timeoutMs);
             }
             if (msSince(start) > o.capAfterMs && !s.cap) s.cap = o.capRuns;
             std::cerr << "round " << round + 1 << "/" << o.rounds << ": " << p.name << ", " << s.items << " items: ";
-            if (!run.error.empty()) {
+            for (const auto& [measure, value] : run.figures) s.figures[measure].push_back(value);
+            if (run.error.empty()) {
+                std::cerr << run.figures["list_ms"] << " ms\n";
+            } else {
                 s.errors.push_back(run.error);
                 std::cerr << "failed: " << run.error << "\n";
-                continue;
             }
-            for (const auto& [measure, value] : run.figures) s.figures[measure].push_back(value);
-            std::cerr << run.figures["list_ms"] << " ms\n";
         }
     }
     r.loadAfter = loadAverage();

@@ -10,6 +10,8 @@ namespace {
 
 // A screen counts as still once its program has written nothing for this long.
 constexpr double kQuietMs = 150;
+// A key that changes nothing within this time changes nothing.
+constexpr double kKeyTimeoutMs = 3000;
 
 double megabytes(long bytes) { return static_cast<double>(bytes) / (1024.0 * 1024.0); }
 
@@ -58,8 +60,8 @@ Run runInWindow(WindowScreen& screen, const std::vector<std::string>& argv, cons
     return run;
 }
 
-Run runInTerminal(TerminalScreen& screen, const std::string& helper, const std::string& argumentFile, bool move,
-                  double timeoutMs) {
+Run runInTerminal(TerminalScreen& screen, const std::string& helper, const std::string& argumentFile,
+                  const Move& move, double timeoutMs) {
     Run run;
     screen.waitForOutput(0);
     const Clock::time_point start = Clock::now();
@@ -82,14 +84,19 @@ Run runInTerminal(TerminalScreen& screen, const std::string& helper, const std::
     run.figures["list_ms"] = msSince(start);
     run.figures["rss_mb"] = megabytes(peakRss(screen.program()));
 
-    if (move) {
+    if (move.timed) {
         while (screen.waitForOutput(kQuietMs)) {
+        }
+        for (const std::string& key : move.keysBefore) {
+            const std::vector<std::string> before = screen.capture(true);
+            screen.sendKey(key);
+            untilStill(screen, before, Clock::now(), kKeyTimeoutMs);
         }
         const std::vector<std::string> before = screen.capture(true);
         const std::size_t written = screen.outputBytes();
         const Clock::time_point pressed = Clock::now();
         screen.sendKey("Down");
-        const Change change = untilStill(screen, before, pressed, 10000);
+        const Change change = untilStill(screen, before, pressed, kKeyTimeoutMs);
         if (change.ms < 0) {
             run.error = "the Down key changed nothing on the screen";
         } else {

@@ -11,7 +11,8 @@
 
 namespace qxpeers {
 
-// The figures of one run by measure name ("list_ms", "rss_mb", ...); `error` when it failed.
+// The figures of one run by measure name ("list_ms", "rss_mb", ...), as far as it got; `error`
+// when it failed.
 struct Run {
     std::map<std::string, double> figures;
     std::string error;
@@ -20,9 +21,15 @@ struct Run {
 Run runInWindow(WindowScreen& screen, const std::vector<std::string>& argv, const std::vector<std::string>& env,
                 double timeoutMs);
 
-// The pane runs `helper --exec argumentFile`. With `move`, the Down key is pressed once the list
-// is on the screen and still.
-Run runInTerminal(TerminalScreen& screen, const std::string& helper, const std::string& argumentFile, bool move,
-                  double timeoutMs);
+// How the highlight move is timed: the keys that bring the highlight onto the second item, each
+// let to settle, before the one Down that is timed.
+struct Move {
+    bool timed = false;
+    std::vector<std::string> keysBefore;
+};
+
+// The pane runs `helper --exec argumentFile`.
+Run runInTerminal(TerminalScreen& screen, const std::string& helper, const std::string& argumentFile,
+                  const Move& move, double timeoutMs);
 
 }  // namespace qxpeers
