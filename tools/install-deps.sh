@@ -20,7 +20,7 @@ group_build=(
   fonts-liberation2 fontconfig
 )
 group_test=(
-  libgtest-dev libgmock-dev
+  libgtest-dev libgmock-dev qt6-base-private-dev
   xvfb xauth xdotool x11-utils imagemagick
   tmux
 )

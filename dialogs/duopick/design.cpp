@@ -20,8 +20,10 @@ TextFace arrowText(Pointing pointing, TextFace::Emphasis emphasis) {
     return {right ? "\u25b6" : "\u25c0", right ? ">" : "<", colors::Black, emphasis};
 }
 
-void addImageButton(std::vector<DesignRow>& rows, const char* name, LongInt y, Pointing pointing) {
+void addImageButton(std::vector<DesignRow>& rows, const char* name, const char* does, LongInt y,
+                    Pointing pointing) {
     rows.push_back(box(name, "#PAGE2", {4092, y, 456, 384}));
+    rows.back().accessibleName = does;
     rows.push_back(bitmap("Button_Grayed", name, {0, 0, 432, 360}, arrowFace(pointing, Face::Grayed),
                           arrowText(pointing, TextFace::Emphasis::Dim)));
     rows.push_back(bitmap("Button_Down", name, {0, 0, 432, 360}, arrowFace(pointing, Face::Down),
@@ -59,8 +61,9 @@ FormDesign design() {
     for (DesignRow& r : okButtonRows({3240, 4956}, {"#BOX25", "#BITMAP23"})) rows.push_back(std::move(r));
     for (DesignRow& r : cancelButtonRows({4680, 4956}, {"#BOX14", "#BITMAP43"})) rows.push_back(std::move(r));
 
-    addImageButton(rows, "Add_Button", 1008, Pointing::Right);
-    addImageButton(rows, "Remove_Button", 2988, Pointing::Left);
+    // The image buttons show arrows only; a screen reader says what they do.
+    addImageButton(rows, "Add_Button", "Add", 1008, Pointing::Right);
+    addImageButton(rows, "Remove_Button", "Remove", 2988, Pointing::Left);
 
     addListGroup(rows, "#GROUP61", 180, "Available", "Available_Label", kAvailableCaption);
     addListGroup(rows, "#GROUP63", 4680, "Selected", "Selected_Label", kSelectedCaption);

@@ -59,6 +59,7 @@ OpenResult build(FormInstance& f, const FormDesign& design) {
         node->visible = row.visible;
         node->value = row.value;
         node->look = row.look;
+        node->accessibleName = row.accessibleName;
         node->look.picture = detail::hostPicture(row.look.picture);
         f.designOrder.push_back(node.get());
         parent->children.push_back(std::move(node));

@@ -69,6 +69,7 @@ struct Node : ListCore {
     bool visible = true;
     String value;
     Look look;
+    String accessibleName;
 
     std::map<std::string, ModuleCode<Handler>, std::less<>> handlers;
     std::map<std::string, ModuleCode<Method>, std::less<>> methods;

@@ -203,6 +203,11 @@ void UIObject::setValue(String v) {
     detail::markDirty(n);
 }
 
+String UIObject::accessibleName() const {
+    Node* n = node();
+    return n ? n->accessibleName : String();
+}
+
 bool UIObject::canFocus() const {
     Node* n = node();
     return n && n->canFocus;

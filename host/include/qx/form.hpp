@@ -27,6 +27,9 @@ struct DesignRow {
     bool visible = true;
     String value;        // a Text's caption, a Field's value
     Look look;
+    // What the object does, for a screen reader, where the object shows it only in pictures
+    // (an image button's "Add"). Objects with captions are named by their captions.
+    String accessibleName;
 };
 
 // A row of the given class, name, container and place, with the default look; callers set the

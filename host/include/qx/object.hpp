@@ -199,6 +199,9 @@ public:
     String value() const;
     void setValue(String v);
 
+    // The design's name of the object for a screen reader; blank for most objects.
+    String accessibleName() const;
+
     bool canFocus() const;
     // True while this object or one inside it holds the focus (already during its setFocus).
     bool focus() const;

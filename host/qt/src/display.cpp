@@ -21,8 +21,6 @@ namespace qx::qt {
 
 namespace {
 
-QString qstring(const String& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-
 // Sends a real click to a widget, at its centre.
 void clickOn(QWidget* w) {
     const QPointF c = QRectF(w->rect()).center();
@@ -66,7 +64,14 @@ void QtDisplay::Core::quit(Frame& f) {
     if (f.box) f.box->done(QMessageBox::Ok);
 }
 
+void QtDisplay::Core::tellAccessibility() {
+    for (FormWindow* w : windows)
+        if (!w->closing()) w->accessible().update();
+}
+
 void QtDisplay::Core::afterEvent() {
+    // What the event changed reaches a screen reader before the next event can change more.
+    tellAccessibility();
     for (Frame* f : frames) {
         if (f->quitting) continue;
         if (f->kind == Frame::Kind::Wait && (*f->done)()) quit(*f);
@@ -154,9 +159,13 @@ void QtDisplay::Core::setModal(FormWindow* w, bool modal) {
 QtDisplay::QtDisplay() : core_(std::make_unique<Core>()) {
     // Windows of forms come and go while loops run; the last one closing must not end them.
     QGuiApplication::setQuitOnLastWindowClosed(false);
+    QAccessible::installFactory(accessibleFactory);
 }
 
-QtDisplay::~QtDisplay() { closeWindows(); }
+QtDisplay::~QtDisplay() {
+    closeWindows();
+    QAccessible::removeFactory(accessibleFactory);
+}
 
 void QtDisplay::setUser(NextAction next) {
     core_->user = std::move(next);
@@ -285,6 +294,8 @@ void QtDisplay::runModal(Form waitingOn, const std::function<bool()>& done) {
     for (FormWindow* other : c.windows)
         if (other != w && !other->shownOnce()) c.show(other);
     c.setModal(w, true);
+    // The code that opened the form has filled it and placed the focus by now.
+    c.tellAccessibility();
     QEventLoop loop;
     Frame frame;
     frame.kind = Frame::Kind::Wait;

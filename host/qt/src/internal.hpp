@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "accessible.hpp"
 #include "qx/qt.hpp"
 #include "qx/runtime.hpp"
 
@@ -54,6 +55,7 @@ struct QtDisplay::Core {
     std::vector<script::MessageRecord> messages;
     std::vector<bool> delayCalls;
     std::vector<MouseShape> shapes;
+    ReaderWatch readers{[this] { tellAccessibility(); }};
 
     Core();
     FormWindow* windowOf(const Form& form) const;
@@ -74,6 +76,8 @@ struct QtDisplay::Core {
     void keep(std::exception_ptr e);
     // Ends every loop whose condition holds: a wait that is over, a top level with no form left.
     void afterEvent();
+    // Sends a screen reader what changed in the windows since it was last told.
+    void tellAccessibility();
     void quit(Frame& f);
     // Called after a loop of the display has returned: rethrows what stopped the run. The last
     // loop to return forgets it, so the display can run again.
@@ -106,6 +110,7 @@ public:
     bool closing() const { return closing_; }
     bool shownOnce() const { return shownOnce_; }
     void noteShown() { shownOnce_ = true; }
+    AccessibleForm& accessible() { return *accessible_; }
 
 protected:
     // Tab and Shift+Tab belong to the form, which moves its own focus; Qt would otherwise use
@@ -136,7 +141,16 @@ private:
     UIObject scrollList_;
     QStyle::SubControl scrollPart_ = QStyle::SC_None;
     int dragOffset_ = 0;
+    std::unique_ptr<AccessibleForm> accessible_;
 };
+
+inline QString qstring(const String& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+// The pixels an object covers: each edge rounded on its own from the page's twips.
+inline QRect pixelRect(Point at, const Rect& r) {
+    const int left = toPixels(at.x()), top = toPixels(at.y());
+    return QRect(left, top, toPixels(at.x() + r.width) - left, toPixels(at.y() + r.height) - top);
+}
 
 // The page point, in twips, that a window position stands for.
 Point pagePointAt(QPointF pos);

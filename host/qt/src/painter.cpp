@@ -15,13 +15,6 @@ namespace qx::qt {
 namespace {
 
 QColor qcolor(Color c) { return QColor(c.r, c.g, c.b); }
-QString qstring(const String& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-
-// The pixels an object covers: each edge rounded on its own from the page's twips.
-QRect pixelRect(Point at, const Rect& r) {
-    const int left = toPixels(at.x()), top = toPixels(at.y());
-    return QRect(left, top, toPixels(at.x() + r.width) - left, toPixels(at.y() + r.height) - top);
-}
 
 // Fonts are sized by the design scale, 20 twips to the point and 12 twips to the pixel, and
 // not by the screen's dots per inch. Qt turns a point size into pixels through the paint

@@ -36,12 +36,13 @@ Qt::WindowFlags flagsFor(WindowFrame frame) {
            Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint;
 }
 
-QString qstring(const String& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-
 }  // namespace
 
 FormWindow::FormWindow(QtDisplay::Core& core, Form form)
-    : QWidget(nullptr, flagsFor(form.frame())), core_(core), form_(std::move(form)) {
+    : QWidget(nullptr, flagsFor(form.frame())),
+      core_(core),
+      form_(std::move(form)),
+      accessible_(std::make_unique<AccessibleForm>(*this)) {
     const Rect page = form_.pageRect();
     // No sizing border: the client area is the page at the design scale, and stays so.
     setFixedSize(toPixels(page.width), toPixels(page.height));
@@ -52,6 +53,8 @@ FormWindow::FormWindow(QtDisplay::Core& core, Form form)
     if (core_.style) setStyle(core_.style.get());
     setPalette(core_.palette);
     setCursor(Runtime::instance().mouseShape() == MouseShape::MouseWait ? Qt::WaitCursor : Qt::ArrowCursor);
+    // What the form holds as it opens is the ground that later changes are told against.
+    accessible_->update();
 }
 
 void FormWindow::requestPaint() {
