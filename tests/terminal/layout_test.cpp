@@ -152,7 +152,8 @@ TEST_P(FormsLayout, DoesNotFitATerminalThatIsTooSmall) {
     EXPECT_FALSE(layout.build(form, 30, 8));
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, FormsLayout, ::testing::Values("duopick", "solopick", "pickdemo"));
+INSTANTIATE_TEST_SUITE_P(Forms, FormsLayout, ::testing::Values("duopick", "solopick", "pickdemo"),
+                         [](const auto& entry) { return std::string(entry.param); });
 
 }  // namespace
 }  // namespace qx::terminal
