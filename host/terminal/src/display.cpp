@@ -153,11 +153,13 @@ struct TerminalDisplay::Core {
                 grid.text(s.box.col + std::max(1, (s.box.cols - w) / 2), s.box.row, t, kBold, 0,
                           {s.box.col + 1, s.box.row, s.box.cols - 2, 1});
             }
+            if (s.form.frame() == WindowFrame::MainWindow)
+                grid.text(s.box.right() - 5, s.box.row, unicode ? "[\u00d7]" : "[x]", 0, 0, grid.all());
             paintPage(grid, s.form, s.layout, s.box.col + 1, s.box.row + 1, unicode);
         }
         if (shape == MouseShape::MouseWait && !forms.empty()) {
             const CellRect& b = forms.back().box;
-            grid.text(b.right() - 8, b.row, " busy ", kReverse, 0, grid.all());
+            grid.text(b.right() - 12, b.row, " busy ", kReverse, 0, grid.all());
         }
         for (MessageBox& m : boxes)
             if (!m.dismissed) composeBox(m, unicode);
@@ -287,6 +289,16 @@ struct TerminalDisplay::Core {
             pressOnButton = m->button.contains(col, row);
             uncovered = true;
             return;
+        }
+        // A main window's close mark asks to close it, as a window manager's close button does.
+        if (!forms.empty()) {
+            const Shown& top = forms.back();
+            if (top.form.frame() == WindowFrame::MainWindow && row == top.box.row && col >= top.box.right() - 5 &&
+                col < top.box.right() - 2) {
+                const Form f = top.form;
+                input::closeRequest(f);
+                return;
+            }
         }
         int pc = 0, pr = 0;
         Shown* s = formAt(col, row, pc, pr);
@@ -440,12 +452,15 @@ void TerminalDisplay::messageBox(MessageKind kind, const String& title, const St
     if (c.shown) c.shown(c.messages.back());
     c.boxes.push_back(MessageBox{kind, title, text, false, {}, {}});
     const std::size_t mine = c.boxes.size() - 1;
+    // A form that cannot open says why before it is shown, with no form on the screen yet.
+    if (c.open) c.tty.take();
     struct Leave {
         Core& c;
         ~Leave() {
             c.boxes.pop_back();
             c.pressOnButton = false;
             c.uncovered = true;
+            if (c.forms.empty() && c.boxes.empty()) c.tty.give();
         }
     } leave{c};
     c.uncovered = true;

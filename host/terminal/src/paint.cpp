@@ -102,17 +102,25 @@ struct Painter {
         const unsigned attributes = o == pressed ? kReverse : 0;
         grid.fill(r, U' ', 0, clip);
         int first = r.bottom(), last = r.row - 1;
-        for (std::size_t i = 0; i < o.childCount(); ++i) {
-            const CellRect c = cells(o.child(i));
-            if (c.rows == 0) continue;
-            first = std::min(first, c.row);
-            last = std::max(last, c.bottom() - 1);
-        }
+        captionRows(o, first, last);
         if (first > last) first = last = r.row + (r.rows - 1) / 2;
         for (int y = std::max(first, r.row); y <= std::min(last, r.bottom() - 1); ++y) {
             grid.fill({r.col, y, r.cols, 1}, U' ', attributes, clip);
             grid.put(r.col, y, U'[', attributes, 0, &clip);
             grid.put(r.right() - 1, y, U']', attributes, 0, &clip);
+        }
+    }
+
+    // The rows of the captions (Text objects) inside an object, at any depth.
+    void captionRows(const UIObject& o, int& first, int& last) const {
+        for (std::size_t i = 0; i < o.childCount(); ++i) {
+            const UIObject c = o.child(i);
+            const CellRect r = cells(c);
+            if (c.objectClass() == ObjectClass::Text && r.rows > 0) {
+                first = std::min(first, r.row);
+                last = std::max(last, r.bottom() - 1);
+            }
+            captionRows(c, first, last);
         }
     }
 
@@ -123,8 +131,9 @@ struct Painter {
         unsigned attributes = 0;
         if (face.emphasis == TextFace::Emphasis::Reverse) attributes = kReverse;
         if (face.emphasis == TextFace::Emphasis::Dim) attributes = kDim;
-        const int width = textWidth(mark);
-        grid.text(r.col + std::max(0, (r.cols - width) / 2), r.row + (r.rows - 1) / 2, mark,
+        // At the picture's left edge, as a picture drawn at its natural size starts there, which
+        // keeps it clear of a caption that begins over the picture's right part.
+        grid.text(r.col, r.row + (r.rows - 1) / 2, mark,
                   attributes | kBold, colourOf(face.color), intersect(clip, r));
     }
 

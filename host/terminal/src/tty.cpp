@@ -163,11 +163,14 @@ bool Tty::open(std::string& error) {
         atExitSet = true;
     }
     for (std::size_t i = 0; i < sizeof kFatalSignals / sizeof kFatalSignals[0]; ++i) {
+        sigaction(kFatalSignals[i], nullptr, &gOldActions[i]);
+        // A signal the program was started to ignore stays ignored, as under nohup.
+        if (gOldActions[i].sa_handler == SIG_IGN) continue;
         struct sigaction fatal {};
         fatal.sa_handler = onFatalSignal;
         sigemptyset(&fatal.sa_mask);
         fatal.sa_flags = SA_RESETHAND | SA_NODEFER;
-        sigaction(kFatalSignals[i], &fatal, &gOldActions[i]);
+        sigaction(kFatalSignals[i], &fatal, nullptr);
     }
     readSize();
     gResized = 0;

@@ -1,0 +1,225 @@
+#!/usr/bin/env bash
+# The terminal display end to end, in a detached tmux pane of a fixed size on a private tmux
+# server: keys typed with send-keys, clicks written into the pane as xterm mouse reports, and the
+# screen read with capture-pane and held to the expected screens in screens/ (the .e.txt ones
+# with their attributes, from capture-pane -e). After every way out (the close mark, an error,
+# INT, TERM, HUP) the terminal must be as it was: its modes, the main screen, no mouse reporting,
+# a visible cursor.
+#
+# Usage: tmux_screens.sh <bin dir> <screens dir>
+# With QX_UPDATE_SCREENS=1 the screens are written instead of compared.
+set -euo pipefail
+export LC_ALL=C.UTF-8  # ${#s} counts characters, which are cells on these screens
+
+bin=$(cd -- "$1" && pwd -P)
+screens=$2
+if ! command -v tmux >/dev/null 2>&1; then
+  echo "SKIP: tmux is not installed (tools/install-deps.sh installs it)"
+  exit 77
+fi
+
+work=$(mktemp -d -t qxtmux.XXXXXX)
+socket="qxterm-$$"
+T() { tmux -L "$socket" -f "$work/tmux.conf" "$@"; }
+cleanup() {
+  T kill-server >/dev/null 2>&1 || true
+  rm -rf -- "$work"
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+trap 'exit 129' HUP
+# No status line: the pane is the whole window.
+printf 'set -g status off\n' >"$work/tmux.conf"
+
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+# The pane runs the program under a shell that notes the terminal's modes before and after, and
+# the exit status, and then stays, so that the screen after the exit can be read.
+cat >"$work/run.sh" <<'RUN'
+trap true INT
+stty -g >"$QX_WORK/stty.before"
+"$@" >"$QX_WORK/out" 2>"$QX_WORK/err"
+echo $? >"$QX_WORK/status"
+stty -g >"$QX_WORK/stty.after"
+echo "shell again"
+exec sleep 600
+RUN
+
+# start COLS ROWS PROGRAM ARGS...
+start() {
+  local cols=$1 rows=$2
+  shift 2
+  T kill-server >/dev/null 2>&1 || true
+  rm -f -- "$work/status" "$work/out" "$work/err"
+  local command="QX_WORK=$work bash $work/run.sh"
+  for word in "$@"; do command+=" $(printf '%q' "$word")"; done
+  T new-session -d -s qx -x "$cols" -y "$rows" -e LANG=C.UTF-8 "$command"
+}
+
+screen() { T capture-pane -p -t qx "$@"; }
+
+# waitFor TEXT: until the screen shows TEXT, for at most 10 s.
+waitFor() {
+  for _ in $(seq 100); do
+    screen | grep -qF -- "$1" && return 0
+    sleep 0.1
+  done
+  fail "the screen never showed '$1'"
+  screen >&2
+  return 1
+}
+
+# check NAME [-e]: the screen as the expected screen NAME.txt (NAME.e.txt with attributes). The
+# display paints once per action, soon after it, so the screen is read until it matches.
+check() {
+  local name=$1 file
+  shift
+  file="$screens/$name.txt"
+  [[ ${1:-} == -e ]] && file="$screens/$name.e.txt"
+  if [[ ${QX_UPDATE_SCREENS:-} == 1 ]]; then
+    sleep 0.5
+    screen "$@" >"$file"
+    return 0
+  fi
+  for _ in $(seq 50); do
+    screen "$@" | cmp -s - "$file" && return 0
+    sleep 0.1
+  done
+  fail "the screen is not $file"
+  screen "$@" | diff -u --label expected --label actual "$file" - >&2 || true
+}
+
+# The cell (from 1) where TEXT first shows: its first character.
+cellOf() {
+  local row=0 line
+  while IFS= read -r line; do
+    row=$((row + 1))
+    if [[ $line == *"$1"* ]]; then
+      local before=${line%%"$1"*}
+      echo "$((${#before} + 1)) $row"
+      return 0
+    fi
+  done < <(screen)
+  return 1
+}
+
+# A click of the left button at a cell (from 1), as an SGR (1006) report, or an X10 one.
+clickAt() {
+  T send-keys -t qx -l "$(printf '\033[<0;%d;%dM\033[<0;%d;%dm' "$1" "$2" "$1" "$2")"
+}
+clickX10At() {
+  local b c r
+  b=$(printf '\\%03o' 32) c=$(printf '\\%03o' $(($1 + 32))) r=$(printf '\\%03o' $(($2 + 32)))
+  local release
+  release=$(printf '\\%03o' 35)
+  T send-keys -t qx -l "$(printf "\\033[M$b$c$r\\033[M$release$c$r")"
+}
+# click TEXT [DX]: a click on the first cell of TEXT (moved DX cells to the right).
+click() {
+  local at
+  at=$(cellOf "$1") || { fail "nothing on the screen reads '$1'"; return 1; }
+  set -- $at "${2:-0}"
+  clickAt $(($1 + $3)) "$2"
+}
+
+# After the program's exit: the status, and a terminal that is back to what it was.
+restored() {
+  local what=$1 want=$2
+  for _ in $(seq 100); do [[ -s $work/status ]] && break; sleep 0.1; done
+  [[ -s $work/status ]] || { fail "$what: the program did not end"; return 1; }
+  [[ $(cat "$work/status") == "$want" ]] || fail "$what: exit status $(cat "$work/status"), not $want"
+  cmp -s "$work/stty.before" "$work/stty.after" || fail "$what: the terminal's modes were not restored"
+  local flags
+  flags=$(T display-message -p -t qx '#{alternate_on} #{mouse_any_flag} #{mouse_sgr_flag} #{cursor_flag}')
+  [[ $flags == "0 0 0 1" ]] || fail "$what: alternate screen, mouse, SGR mouse, cursor are '$flags', not '0 0 0 1'"
+  waitFor "shell again" || true
+}
+
+programPid() { pgrep -P "$(T display-message -p -t qx '#{pane_pid}')" -x "$1"; }
+
+# The demonstration and both dialogs at 100 x 32, then at 80 x 24.
+start 100 32 "$bin/pickdemo" --display terminal
+waitFor "Multi-Selection List Example"
+check demo
+click "Press for qx_selectTitledItems Demo"
+waitFor "Multiple Selected Example"
+check duopick_open
+# Item 3 made current, then moved by the Add button's arrow.
+click "│3 " 1
+click "▶"
+waitFor "│Testing"
+check duopick_moved -e
+click "Select All"
+check duopick_select_all
+click "Swap Lists"
+check duopick_swap
+T send-keys -t qx Tab Tab
+check duopick_focus_ok -e
+click "OK"
+waitFor "Multi-Selection List Example"
+check demo_after_ok
+T resize-window -t qx -x 80 -y 24
+check demo_80x24
+click "Press for qx_selectItem Demo"
+waitFor "Select One:"
+check solopick_80x24 -e
+# A double click on an item picks it, here in the older X10 form of mouse reports.
+at=$(cellOf "│7 ")
+set -- $at
+clickX10At $(($1 + 1)) "$2"
+clickX10At $(($1 + 1)) "$2"
+waitFor "│7"
+check demo_picked
+# The main window's close mark ends the program.
+click "[×]" 1
+restored "the close mark" 0
+
+# A form that cannot open the library shows a stop box; Enter dismisses it and the program ends.
+mkdir -p "$work/empty"
+start 100 32 "$bin/pickdemo" --display terminal --alias "QX_Utils=$work/empty"
+waitFor "Library Error"
+check message_box
+T send-keys -t qx Enter
+restored "the error path" 3
+
+# A signal ends the program and gives the terminal back.
+for signal in INT TERM HUP; do
+  start 100 32 "$bin/pickdemo" --display terminal
+  waitFor "Multi-Selection List Example"
+  if [[ $signal == INT ]]; then
+    T send-keys -t qx C-c
+    want=130
+  else
+    kill -s "$signal" "$(programPid pickdemo)"
+    want=$((128 + $(kill -l "$signal")))
+  fi
+  restored "SIG$signal" "$want"
+done
+
+# qxpick draws on the terminal and prints the choice on its standard output, so that it pipes.
+start 100 32 "$bin/qxpick" one --display terminal --title "Pick a fruit" apple banana cherry
+waitFor "Pick a fruit"
+check qxpick_one
+at=$(cellOf "│banana")
+set -- $at
+clickAt $(($1 + 1)) "$2"
+clickAt $(($1 + 1)) "$2"
+restored "qxpick" 0
+[[ $(cat "$work/out") == banana ]] || fail "qxpick printed '$(cat "$work/out")', not 'banana'"
+
+# Too small a terminal: the one-line reason and status 2, before anything is drawn.
+start 60 20 "$bin/pickdemo" --display terminal
+restored "a small terminal" 2
+grep -qF "pickdemo: the terminal is 60 x 20; the forms need at least 80 x 24" "$work/err" ||
+  fail "a small terminal: standard error reads '$(cat "$work/err")'"
+
+if (( failures > 0 )); then
+  echo "$failures check(s) failed"
+  exit 1
+fi
+echo "all screens as expected"
