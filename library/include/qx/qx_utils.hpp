@@ -51,7 +51,8 @@ struct DialogOutcome {
         NoCall,       // no launcher of this library has run yet
         Accepted,     // the user pressed OK: the launcher gave TRUE
         NotAnswered,  // the dialog ended without OK: Cancel, or its window closed
-        NotOpened,    // the dialog never opened: the call was refused or the open failed
+        NotOpened,    // the dialog never reached the user: the call was refused, the open
+                      // failed, or no display could show it
     };
     Ending ending = NoCall;
     // What the dialog's wait returned: "OK", "Cancel", or blank when its window was closed.
