@@ -11,7 +11,7 @@
 
 namespace qx::detail {
 
-bool sendTo(Node* n, std::string_view event, Event& e) {
+bool sendTo(Node* n, EventKind event, Event& e) {
     if (!n || !n->alive()) return false;
     auto it = n->handlers.find(event);
     if (it == n->handlers.end()) return false;
@@ -23,7 +23,7 @@ bool sendTo(Node* n, std::string_view event, Event& e) {
 }
 
 // From the target outwards, the first object with a handler for the event gets it and keeps it.
-void bubble(Node* target, std::string_view event, Event& e) {
+void bubble(Node* target, EventKind event, Event& e) {
     for (Node* n = target; n; n = n->parent) {
         if (n->handlers.find(event) != n->handlers.end()) {
             sendTo(n, event, e);
@@ -53,11 +53,10 @@ bool contains(const std::vector<Node*>& v, Node* n) {
 
 // Sends a focus event to each node in turn, stopping when a handler has moved the focus on or
 // closed the form: the newer move has sent its own events by then.
-bool sendFocusEvents(const std::vector<Node*>& nodes, EventKind kind, std::string_view name,
-                     FormInstance* f, unsigned generation) {
+bool sendFocusEvents(const std::vector<Node*>& nodes, EventKind kind, FormInstance* f, unsigned generation) {
     for (Node* n : nodes) {
         Event e(kind, detail::handleOf(n));
-        sendTo(n, name, e);
+        sendTo(n, kind, e);
         if (f->closed || f->focusGeneration != generation) return false;
     }
     return true;
@@ -80,7 +79,7 @@ void moveFocus(Node* requested, bool resendIfSame) {
             again.insert(again.begin(), n);
             if (n == requested) break;
         }
-        sendFocusEvents(again, EventKind::SetFocus, "setFocus", f, generation);
+        sendFocusEvents(again, EventKind::SetFocus, f, generation);
         return;
     }
 
@@ -92,10 +91,10 @@ void moveFocus(Node* requested, bool resendIfSame) {
     for (auto it = newChain.rbegin(); it != newChain.rend(); ++it)
         if (!contains(oldChain, *it)) gainers.push_back(*it);  // outermost first
 
-    if (!sendFocusEvents(losers, EventKind::RemoveFocus, "removeFocus", f, generation)) return;
+    if (!sendFocusEvents(losers, EventKind::RemoveFocus, f, generation)) return;
     f->focus = target;
     markDirty(target);
-    sendFocusEvents(gainers, EventKind::SetFocus, "setFocus", f, generation);
+    sendFocusEvents(gainers, EventKind::SetFocus, f, generation);
 }
 
 }  // namespace qx::detail
@@ -152,7 +151,7 @@ LongInt itemAt(Node* list, Point p) {
 
 void pushButton(Node* button) {
     Event e(EventKind::PushButton, detail::handleOf(button));
-    detail::sendTo(button, "pushButton", e);
+    detail::sendTo(button, EventKind::PushButton, e);
 }
 
 // The tab stops of a form in design order: objects that can hold the focus, not counting a list
@@ -278,7 +277,7 @@ void mousePress(Form form, Point p, bool doubleClick) {
     if (!hit) return;
     Event e(doubleClick ? EventKind::MouseDouble : EventKind::MouseDown, detail::handleOf(hit));
     e.setLocation(p);
-    detail::bubble(hit, doubleClick ? "mouseDouble" : "mouseDown", e);
+    detail::bubble(hit, e.kind(), e);
     if (f->closed || e.isDefaultDisabled() || !hit->alive()) return;
 
     // Default processing: focus first (so that a list field losing it clears its highlight
@@ -310,7 +309,7 @@ void mouseRelease(Form form, Point p) {
     if (!target) return;
     Event e(EventKind::MouseUp, detail::handleOf(target));
     e.setLocation(p);
-    detail::bubble(target, "mouseUp", e);
+    detail::bubble(target, EventKind::MouseUp, e);
     if (f->closed || e.isDefaultDisabled()) return;
     if (armed && armed->alive() && isOver(armed, p)) pushButton(armed);
 }
@@ -322,7 +321,7 @@ void key(Form form, std::string_view vk, Modifiers m) {
     Node* target = f->focus ? f->focus : f->root.get();
     Event e(EventKind::KeyPhysical, detail::handleOf(target));
     e.setKey(String(vk), m);
-    detail::bubble(target, "keyPhysical", e);
+    detail::bubble(target, EventKind::KeyPhysical, e);
     if (f->closed || e.isDefaultDisabled()) return;
     Node* focus = f->focus;
     if (vk == "VK_TAB") {

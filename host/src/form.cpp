@@ -77,14 +77,14 @@ void sendOpenEvents(FormInstance& f) {
     for (Node* n : std::vector<Node*>(f.designOrder)) {
         Event pre(EventKind::Open, detail::handleOf(n));
         pre.setPreFilter(true);
-        detail::sendTo(root, "open", pre);
+        detail::sendTo(root, EventKind::Open, pre);
         if (f.closed) return;
         Event own(EventKind::Open, detail::handleOf(n));
-        detail::sendTo(n, "open", own);
+        detail::sendTo(n, EventKind::Open, own);
         if (f.closed) return;
     }
     Event self(EventKind::Open, detail::handleOf(root));
-    detail::sendTo(root, "open", self);
+    detail::sendTo(root, EventKind::Open, self);
 }
 
 void giveInitialFocus(FormInstance& f) {

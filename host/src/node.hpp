@@ -71,7 +71,7 @@ struct Node : ListCore {
     Look look;
     String accessibleName;
 
-    std::map<std::string, ModuleCode<Handler>, std::less<>> handlers;
+    std::map<EventKind, ModuleCode<Handler>> handlers;
     std::map<std::string, ModuleCode<Method>, std::less<>> methods;
     std::map<std::string, Value, std::less<>> vars;
 
@@ -219,9 +219,9 @@ private:
 };
 
 // Calls a node's own handler for the event, if it has one. True when a handler ran.
-bool sendTo(Node* n, std::string_view event, Event& e);
+bool sendTo(Node* n, EventKind event, Event& e);
 // Sends the event from the target outwards to the first object with a handler for it.
-void bubble(Node* target, std::string_view event, Event& e);
+void bubble(Node* target, EventKind event, Event& e);
 // Moves the focus to the object (into a list field's list object). With resendIfSame, a move
 // onto the object that already holds the focus runs its setFocus again.
 void moveFocus(Node* target, bool resendIfSame);

@@ -1,6 +1,7 @@
 // UI objects: properties, list semantics, name lookup, handlers and methods.
 #include <algorithm>
 #include <deque>
+#include <stdexcept>
 
 #include "node.hpp"
 
@@ -273,11 +274,12 @@ Point UIObject::fullSize() const {
 
 // The caller's address tells which module's code is being attached; the form's own module keeps
 // its code loaded already.
-void UIObject::on(std::string event, Handler h) {
+void UIObject::on(EventName event, Handler h) {
+    if (event.kind() == EventKind::Fresh) throw std::invalid_argument("a handler cannot be attached to a fresh event");
     Node* n = node();
     if (!n) return;
     n->handlers.insert_or_assign(
-        std::move(event), detail::ModuleCode<Handler>(std::move(h), __builtin_return_address(0), n->form->module.get()));
+        event.kind(), detail::ModuleCode<Handler>(std::move(h), __builtin_return_address(0), n->form->module.get()));
 }
 
 void UIObject::define(std::string method, Method m) {
@@ -287,15 +289,16 @@ void UIObject::define(std::string method, Method m) {
         std::move(method), detail::ModuleCode<Method>(std::move(m), __builtin_return_address(0), n->form->module.get()));
 }
 
-bool UIObject::hasHandler(std::string_view event) const {
+bool UIObject::hasHandler(EventName event) const {
     Node* n = node();
-    return n && n->handlers.find(event) != n->handlers.end();
+    return n && n->handlers.find(event.kind()) != n->handlers.end();
 }
 
 std::vector<std::string> UIObject::handlerNames() const {
     std::vector<std::string> names;
     if (Node* n = node())
-        for (const auto& entry : n->handlers) names.push_back(entry.first);
+        for (const auto& entry : n->handlers) names.emplace_back(eventName(entry.first));
+    std::sort(names.begin(), names.end());
     return names;
 }
 
@@ -306,9 +309,9 @@ std::vector<std::string> UIObject::methodNames() const {
     return names;
 }
 
-bool UIObject::callHandler(std::string_view event, Event& e) {
+bool UIObject::callHandler(EventName event, Event& e) {
     Node* n = node();
-    return n && detail::sendTo(n, event, e);
+    return n && detail::sendTo(n, event.kind(), e);
 }
 
 Value UIObject::call(std::string_view method, const std::vector<Value>& args) {
@@ -324,8 +327,10 @@ Value UIObject::call(std::string_view method, const std::vector<Value>& args) {
 
 bool UIObject::methodGet(std::string_view name) const {
     Node* n = node();
-    return n && (n->methods.find(name) != n->methods.end() ||
-                 n->handlers.find(name) != n->handlers.end());
+    if (!n) return false;
+    if (n->methods.find(name) != n->methods.end()) return true;
+    const std::optional<EventKind> event = eventNamed(name);
+    return event && n->handlers.find(*event) != n->handlers.end();
 }
 
 Value UIObject::var(std::string_view name) const {

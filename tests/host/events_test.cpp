@@ -12,9 +12,9 @@ namespace {
 class EventsTest : public RuntimeTest {
 protected:
     // Logs "EVENT RECEIVER <- TARGET" whenever `o` receives `event`.
-    void logOn(UIObject o, const std::string& event) {
+    void logOn(UIObject o, EventName event) {
         o.on(event, [this, event](UIObject self, Event& e) {
-            note(event + " " + self.name() + " <- " + e.target().name());
+            note(std::string(event.name()) + " " + self.name() + " <- " + e.target().name());
         });
     }
 };
@@ -50,7 +50,7 @@ TEST_F(EventsTest, MouseEventsGoToTheTopmostVisibleObjectAndBubbleToTheFirstHand
         designRow(ObjectClass::Box, "Hidden", "Panel", {100, 500, 800, 300}),     // page 200..1000 x 600..900
         designRow(ObjectClass::Box, "Bare", "#PAGE2", {3000, 100, 1000, 1000}),
     }), [this](UIObject f) {
-        for (const char* e : {"mouseDown", "mouseUp", "mouseDouble"}) logOn(f["Panel"], e);
+        for (EventKind e : {EventKind::MouseDown, EventKind::MouseUp, EventKind::MouseDouble}) logOn(f["Panel"], e);
         logOn(f["Cover"], "mouseDown");
         logOn(f["Hidden"], "mouseDown");
         logOn(f, "mouseDown");
@@ -443,7 +443,7 @@ TEST_F(DefaultsTest, ModifiedKeysTypeNothing) {
 TEST_F(DefaultsTest, DisableDefaultStopsTheRuntimesOwnProcessing) {
     struct Case {
         const char* object;
-        const char* event;
+        EventName event;
         std::function<void(DefaultsTest&)> setUp;
         std::function<void(DefaultsTest&)> act;
     };
@@ -463,7 +463,7 @@ TEST_F(DefaultsTest, DisableDefaultStopsTheRuntimesOwnProcessing) {
     };
     for (const Case& c : cases) {
         for (const bool disable : {false, true}) {
-            SCOPED_TRACE(std::string(c.object) + " " + c.event + (disable ? " disabled" : " enabled"));
+            SCOPED_TRACE(std::string(c.object) + " " + std::string(c.event.name()) + (disable ? " disabled" : " enabled"));
             log.clear();
             extra = [&](UIObject f) {
                 f.find(c.object).on(c.event, [disable](UIObject, Event& e) {

@@ -128,7 +128,8 @@ TEST_F(ListsTest, ListWritesFireNoHandlers) {
         designRow(ObjectClass::List, "theList", "Names", {0, 0, 1800, 960}, true),
     }), [&events](UIObject f) {
         for (const char* path : {"Names", "Names.theList"})
-            for (const char* e : {"setFocus", "removeFocus", "mouseDown", "mouseUp", "keyPhysical"})
+            for (EventKind e : {EventKind::SetFocus, EventKind::RemoveFocus, EventKind::MouseDown, EventKind::MouseUp,
+                                EventKind::KeyPhysical})
                 f.find(path).on(e, [&events](UIObject, Event&) { ++events; });
     }));
     events = 0;

@@ -172,6 +172,10 @@ TEST_F(ObjectsTest, HandlersMethodsAndVariablesBelongToOneObject) {
     EXPECT_EQ(form["Second.button_text"].value(), "");
     EXPECT_FALSE(form["Second"].callHandler("pushButton", fresh));
 
+    // No event of the fresh kind is ever sent, so a handler for it is refused aloud.
+    EXPECT_THROW(form["Second"].on(EventKind::Fresh, [](UIObject, Event&) {}), std::invalid_argument);
+    EXPECT_FALSE(form["Second"].hasHandler(EventKind::Fresh));
+
     // Variables of one object are not those of another of the same name.
     form["First.button_text"].setVar("enabled", true);
     form["Second.button_text"].setVar("enabled", false);

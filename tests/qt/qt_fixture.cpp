@@ -78,8 +78,8 @@ void attach(UIObject form) {
     form["Go"].on("pushButton", [](UIObject, Event&) { log().push_back("pushButton Go"); });
     form["Done"].on("pushButton", [](UIObject self, Event&) { self.form().formReturn("done"); });
     form["Warn"].on("pushButton", [](UIObject, Event&) { msgInfo("Test", "Look out."); });
-    for (const char* event : {"mouseDown", "mouseUp", "mouseDouble"})
-        form["Counter"].on(event, [name = std::string(event)](UIObject, Event&) {
+    for (EventKind event : {EventKind::MouseDown, EventKind::MouseUp, EventKind::MouseDouble})
+        form["Counter"].on(event, [name = std::string(eventName(event))](UIObject, Event&) {
             log().push_back(name + " Counter");
         });
     form["theList"].on("mouseDouble", [](UIObject self, Event&) {

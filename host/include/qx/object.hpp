@@ -6,8 +6,10 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "qx/picture.hpp"
@@ -158,6 +160,60 @@ struct ListCore {
 };
 }  // namespace detail
 
+enum class EventKind {
+    Fresh,  // made by a handler to call another handler directly; no handler is attached to it
+    Open,
+    SetFocus,
+    RemoveFocus,
+    MouseDown,
+    MouseUp,
+    MouseDouble,
+    KeyPhysical,
+    PushButton,
+};
+
+namespace detail {
+inline constexpr std::pair<EventKind, std::string_view> kEventNames[] = {
+    {EventKind::Open, "open"},           {EventKind::SetFocus, "setFocus"},
+    {EventKind::RemoveFocus, "removeFocus"}, {EventKind::MouseDown, "mouseDown"},
+    {EventKind::MouseUp, "mouseUp"},     {EventKind::MouseDouble, "mouseDouble"},
+    {EventKind::KeyPhysical, "keyPhysical"}, {EventKind::PushButton, "pushButton"},
+};
+}  // namespace detail
+
+// The name of an event as forms write it ("open", "pushButton", ...); blank for Fresh.
+constexpr std::string_view eventName(EventKind kind) {
+    for (const auto& [k, name] : detail::kEventNames)
+        if (k == kind) return name;
+    return {};
+}
+
+// The event of that name, exactly as written, or nothing.
+constexpr std::optional<EventKind> eventNamed(std::string_view name) {
+    for (const auto& [k, n] : detail::kEventNames)
+        if (n == name) return k;
+    return std::nullopt;
+}
+
+// Which event a handler is for. Written as a name, it is checked as the code compiles, so that a
+// misspelt `on("pushbuton", ...)` is an error where it stands rather than a handler that never
+// runs.
+class EventName {
+public:
+    consteval EventName(const char* name) : kind_(checked(name)) {}  // NOLINT: implicit by design
+    constexpr EventName(EventKind kind) : kind_(kind) {}              // NOLINT: implicit by design
+    constexpr EventKind kind() const { return kind_; }
+    constexpr std::string_view name() const { return eventName(kind_); }
+
+private:
+    static consteval EventKind checked(const char* name) {
+        const std::optional<EventKind> kind = eventNamed(name);
+        if (!kind) throw "not the name of an event: open, setFocus, removeFocus, mouseDown, mouseUp, mouseDouble, keyPhysical or pushButton";
+        return *kind;
+    }
+    EventKind kind_;
+};
+
 using Handler = std::function<void(UIObject self, Event& event)>;
 using Method = std::function<Value(UIObject self, const std::vector<Value>& args)>;
 
@@ -224,15 +280,17 @@ public:
     Point fullSize() const;        // size of the whole contents
 
     // Handlers (open, setFocus, mouseDown, pushButton, ...) and plain methods, attached by name.
-    void on(std::string event, Handler h);
+    // A handler replaces the object's earlier one for the same event; attaching one to a Fresh
+    // event throws std::invalid_argument, since no event of that kind is ever sent.
+    void on(EventName event, Handler h);
     void define(std::string method, Method m);
-    bool hasHandler(std::string_view event) const;
+    bool hasHandler(EventName event) const;
     // The events this object has handlers for, and its methods, in alphabetical order.
     std::vector<std::string> handlerNames() const;
     std::vector<std::string> methodNames() const;
     // Calls this object's own handler directly, as a form calls `ok_button.pushButton(myEvent)`.
     // False when the object has no such handler.
-    bool callHandler(std::string_view event, Event& e);
+    bool callHandler(EventName event, Event& e);
     // Calls a method of this object; a blank Value when it has none.
     Value call(std::string_view method, const std::vector<Value>& args = {});
     // Whether the object has a method or handler of that name.
@@ -301,18 +359,6 @@ inline void UIObject::writeCurrentItem(Text&& v) {
 
 inline void UIObject::setListValue(const String& v) { writeCurrentItem(v); }
 inline void UIObject::setListValue(String&& v) { writeCurrentItem(std::move(v)); }
-
-enum class EventKind {
-    Fresh,  // made by a handler to call another handler directly
-    Open,
-    SetFocus,
-    RemoveFocus,
-    MouseDown,
-    MouseUp,
-    MouseDouble,
-    KeyPhysical,
-    PushButton,
-};
 
 struct Modifiers {
     bool shift = false, ctrl = false, alt = false;
