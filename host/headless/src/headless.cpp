@@ -81,7 +81,7 @@ bool HeadlessDisplay::dismiss() {
 }
 
 void HeadlessDisplay::messageBox(MessageKind kind, const String& title, const String& text) {
-    messages_.push_back({kind, title, text});
+    script::record(messages_, script::MessageRecord{kind, title, text});
     if (shown_) shown_(messages_.back());
     if (!next_ && queued_.empty()) return;  // nobody to read it: dismissed at once
     boxes_.push_back(false);

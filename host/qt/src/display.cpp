@@ -255,17 +255,17 @@ void QtDisplay::repaintNeeded(Form form) {
 }
 
 void QtDisplay::mouseShapeChanged(MouseShape shape) {
-    core_->shapes.push_back(shape);
+    script::record(core_->shapes, shape);
     const Qt::CursorShape cursor = shape == MouseShape::MouseWait ? Qt::WaitCursor : Qt::ArrowCursor;
     for (FormWindow* w : core_->windows) w->setCursor(cursor);
 }
 
-void QtDisplay::screenUpdatesDelayed(bool hold) { core_->delayCalls.push_back(hold); }
+void QtDisplay::screenUpdatesDelayed(bool hold) { script::record(core_->delayCalls, hold); }
 
 void QtDisplay::messageBox(MessageKind kind, const String& title, const String& text) {
     Core& c = *core_;
     if (c.pending) c.finishFrame();
-    c.messages.push_back({kind, title, text});
+    script::record(c.messages, script::MessageRecord{kind, title, text});
     FormWindow* over = c.windowOf(Runtime::instance().activeForm());
     // On the heap, since the window it belongs to may be deleted while it is open.
     const QMessageBox::Icon icon = kind == MessageKind::Info ? QMessageBox::Information : QMessageBox::Critical;

@@ -103,6 +103,10 @@ public:
     FormWindow(QtDisplay::Core& core, Form form);
 
     const Form& form() const { return form_; }
+    // The palette that the style draws the host's controls with. Every window shares this one
+    // object: the style caches pixmaps by palette, and a window's own palette() is a copy that
+    // Qt resolved for it, a new cache key for each window that has ever opened.
+    const QPalette& controlsPalette() const { return core_.palette; }
     void requestPaint();
     bool paintPending() const { return paintPending_; }
     // The form has closed: the window only waits to be deleted.
@@ -162,7 +166,7 @@ struct ScrollBarPress {
     UIObject list;
     QStyle::SubControl part = QStyle::SC_None;
 };
-void paintForm(QPainter& p, const Form& form, const QWidget& widget, const ScrollBarPress& pressed);
+void paintForm(QPainter& p, const Form& form, const FormWindow& widget, const ScrollBarPress& pressed);
 // A list object's scroll bar: there is one when its items do not fit.
 bool hasScrollBar(const UIObject& list);
 // Qt's style lays out the parts of a scroll bar from the top left corner of its option's
@@ -173,7 +177,7 @@ struct ScrollBar {
     QPoint at;
     QRect rect() const { return option.rect.translated(at); }
 };
-ScrollBar scrollBarOf(const UIObject& list, const QWidget& widget);
+ScrollBar scrollBarOf(const UIObject& list, const FormWindow& widget);
 // Scrolls a list so that `row` (from 0) is its top row, kept within what can be scrolled.
 void scrollListTo(UIObject list, LongInt row);
 

@@ -75,7 +75,7 @@ const QImage& imageOf(const std::shared_ptr<const Picture>& picture, int factor)
 
 struct Painter {
     QPainter& p;
-    const QWidget& widget;
+    const FormWindow& widget;
     const ScrollBarPress& pressed;
     UIObject pressedButton;
     Fonts fonts;
@@ -158,6 +158,7 @@ void Painter::field(const UIObject& o, const QRect& r) {
 void Painter::button(const UIObject& o, const QRect& r) {
     QStyleOptionButton opt;
     opt.initFrom(&widget);
+    opt.palette = widget.controlsPalette();
     // The forms draw their own focus marks, and a face does not light up under the pointer.
     opt.state &= ~(QStyle::State_HasFocus | QStyle::State_MouseOver);
     opt.state |= o == pressedButton ? QStyle::State_Sunken : QStyle::State_Raised;
@@ -226,7 +227,7 @@ void Painter::frame(const UIObject& o, const QRect& r) {
 
 }  // namespace
 
-void paintForm(QPainter& p, const Form& form, const QWidget& widget, const ScrollBarPress& pressed) {
+void paintForm(QPainter& p, const Form& form, const FormWindow& widget, const ScrollBarPress& pressed) {
     const qreal ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
     Painter painter{p, widget, pressed, form.pressedObject(), Fonts(*p.device()),
                     std::max(1, qRound(ratio))};
@@ -238,10 +239,11 @@ bool hasScrollBar(const UIObject& list) {
     return list.objectClass() == ObjectClass::List && list.listCount() > view::listVisibleRows(list);
 }
 
-ScrollBar scrollBarOf(const UIObject& list, const QWidget& widget) {
+ScrollBar scrollBarOf(const UIObject& list, const FormWindow& widget) {
     ScrollBar bar;
     QStyleOptionSlider& opt = bar.option;
     opt.initFrom(&widget);
+    opt.palette = widget.controlsPalette();
     opt.state &= ~(QStyle::State_HasFocus | QStyle::State_MouseOver);
     opt.orientation = Qt::Vertical;
     opt.subControls = QStyle::SC_All;

@@ -35,7 +35,7 @@ public:
     // Closes the message box on top with its button; false when there is none.
     bool dismiss();
 
-    // What the display saw.
+    // What the display saw: the latest, at least script::kRecordsKept of each.
     const std::vector<bool>& delayCalls() const { return delayCalls_; }
     const std::vector<MouseShape>& mouseShapes() const { return mouseShapes_; }
     const std::vector<script::MessageRecord>& messages() const { return messages_; }
@@ -46,8 +46,8 @@ public:
     void formClosing(Form form) override;
     void titleChanged(Form) override {}
     void repaintNeeded(Form form) override;
-    void screenUpdatesDelayed(bool hold) override { delayCalls_.push_back(hold); }
-    void mouseShapeChanged(MouseShape shape) override { mouseShapes_.push_back(shape); }
+    void screenUpdatesDelayed(bool hold) override { script::record(delayCalls_, hold); }
+    void mouseShapeChanged(MouseShape shape) override { script::record(mouseShapes_, shape); }
     void messageBox(MessageKind kind, const String& title, const String& text) override;
     void runModal(Form waitingOn, const std::function<bool()>& done) override;
     // User actions until there are none left or no form is open.

@@ -73,7 +73,7 @@ public:
     void rethrowPending();
     bool stopping() const;
 
-    // What the display saw.
+    // What the display saw: the latest, at least script::kRecordsKept of each.
     const std::vector<script::MessageRecord>& messages() const;
     const std::vector<bool>& delayCalls() const;
     const std::vector<MouseShape>& mouseShapes() const;

@@ -3,8 +3,11 @@
 // window-system events on the Qt display), and gives the user its turns.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "qx/display.hpp"
 #include "qx/form.hpp"
@@ -17,6 +20,17 @@ struct MessageRecord {
     String title;
     String text;
 };
+
+// Displays keep what they saw (message boxes, delayScreenUpdates calls, mouse shapes) for tests
+// to read. Only the latest are kept, at least kRecordsKept of each, so that a session of any
+// length keeps its memory flat.
+inline constexpr std::size_t kRecordsKept = 1024;
+template <class T>
+void record(std::vector<T>& records, T entry) {
+    if (records.size() >= 2 * kRecordsKept)
+        records.erase(records.begin(), records.begin() + static_cast<std::ptrdiff_t>(kRecordsKept));
+    records.push_back(std::move(entry));
+}
 
 class InputDriver {
 public:
