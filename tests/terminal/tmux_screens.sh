@@ -44,8 +44,10 @@ cat >"$work/run.sh" <<'RUN'
 trap true INT
 stty -g >"$QX_WORK/stty.before"
 "$@" >"$QX_WORK/out" 2>"$QX_WORK/err"
-echo $? >"$QX_WORK/status"
+status=$?
+# The modes are noted before the status, since the test reads both once the status is there.
 stty -g >"$QX_WORK/stty.after"
+echo $status >"$QX_WORK/status"
 echo "shell again"
 exec sleep 600
 RUN
