@@ -15,6 +15,7 @@
 
 #include "qx/headless.hpp"
 #include "qx/input.hpp"
+#include "qx/keys.hpp"
 #include "qx/library.hpp"
 #include "qx/qx_utils.hpp"
 #include "qx/runtime.hpp"
@@ -65,7 +66,7 @@ Environment& environment() {
                 violated("cannot load a module of the toolkit", (modules / name).string());
         if (!e->lib.open(":QX_Utils:QX_UTILS")) violated("cannot open QX_UTILS");
         for (const std::string& key : fuzz::keyNames())
-            if (!input::isKeyName(key)) violated("the runtime does not know the key", key);
+            if (!keys::isKeyName(key)) violated("the runtime does not know the key", key);
         return e;
     }();
     return *env;

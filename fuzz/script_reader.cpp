@@ -17,6 +17,7 @@
 
 #include "qx/headless.hpp"
 #include "qx/input.hpp"
+#include "qx/keys.hpp"
 #include "qx/runtime.hpp"
 #include "qx/script/paths.hpp"
 #include "qx/script/user.hpp"
@@ -189,7 +190,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (line.number <= previous || static_cast<std::size_t>(line.number) > lineCount(text))
             violated("the lines are not numbered as they stand in the text");
         previous = line.number;
-        if (line.verb == script::Verb::Key && !input::isKeyName(line.key)) violated("a key line kept an unknown key", line.key);
+        if (line.verb == script::Verb::Key && !keys::isKeyName(line.key)) violated("a key line kept an unknown key", line.key);
         if (line.verb == script::Verb::Expect) {
             auto again = script::canonicalValue(line.expected);
             if (!again || *again != line.expected) violated("an expect line kept a value that is not canonical", line.expected);

@@ -8,6 +8,7 @@
 
 #include "node.hpp"
 #include "qx/input.hpp"
+#include "qx/keys.hpp"
 
 namespace qx::detail {
 
@@ -186,9 +187,7 @@ void moveTab(FormInstance* f, bool backwards) {
 // none.
 char typedCharacter(std::string_view vk) {
     if (vk == "VK_SPACE") return ' ';
-    if (vk.size() == 4 && vk.substr(0, 3) == "VK_" && std::isalnum(static_cast<unsigned char>(vk[3])))
-        return static_cast<char>(std::tolower(static_cast<unsigned char>(vk[3])));
-    return 0;
+    return static_cast<char>(std::tolower(static_cast<unsigned char>(keys::characterOf(vk))));
 }
 
 bool startsWithNoCase(const String& item, std::string_view prefix) {
@@ -341,28 +340,6 @@ void key(Form form, std::string_view vk, Modifiers m) {
 
 void closeRequest(Form form) {
     if (FormInstance* f = instanceOf(form)) requestClose(f);
-}
-
-bool isKeyName(std::string_view vk) {
-    static const std::array<std::string_view, 15> named = {
-        "VK_INSERT", "VK_DELETE", "VK_TAB",   "VK_RETURN", "VK_SPACE",
-        "VK_UP",     "VK_DOWN",   "VK_LEFT",  "VK_RIGHT",  "VK_HOME",
-        "VK_END",    "VK_PRIOR",  "VK_NEXT",  "VK_ESCAPE", "VK_BACK"};
-    if (std::find(named.begin(), named.end(), vk) != named.end()) return true;
-    if (vk.size() == 4 && vk.substr(0, 3) == "VK_") {
-        const char c = vk[3];
-        return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-    }
-    // Function keys VK_F1 to VK_F12.
-    if (vk.size() >= 5 && vk.size() <= 6 && vk.substr(0, 4) == "VK_F") {
-        int n = 0;
-        for (char c : vk.substr(4)) {
-            if (c < '0' || c > '9') return false;
-            n = n * 10 + (c - '0');
-        }
-        return n >= 1 && n <= 12 && vk[4] != '0';
-    }
-    return false;
 }
 
 bool pointOf(UIObject object, LongInt item, Point& out) {

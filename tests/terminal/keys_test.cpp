@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "keys.hpp"
-#include "qx/input.hpp"
+#include "qx/keys.hpp"
 
 namespace qx::terminal {
 namespace {
@@ -60,7 +60,7 @@ TEST(TerminalKeys, EveryKeyAScriptCanNameGoesThereAndBack) {
     for (char c = '0'; c <= '9'; ++c) names.push_back(std::string("VK_") + c);
     for (int f = 1; f <= 12; ++f) names.push_back("VK_F" + std::to_string(f));
     for (const std::string& name : names) {
-        ASSERT_TRUE(input::isKeyName(name)) << name;
+        ASSERT_TRUE(qx::keys::isKeyName(name)) << name;
         for (bool shift : {false, true}) {
             // Shift changes nothing a terminal can tell apart for these.
             if (shift && (name == "VK_RETURN" || name == "VK_SPACE" || name == "VK_BACK" || name == "VK_ESCAPE" ||

@@ -20,8 +20,6 @@ void closeRequest(Form form);
 
 // The topmost visible object under the point, or an invalid handle.
 UIObject hitTest(Form form, Point pagePoint);
-// Whether the runtime knows the key name.
-bool isKeyName(std::string_view vChar);
 // The point at the centre of an object, or of item `item` (from 1) of a list object, measured
 // from the page. False when the item is not in view, since a user cannot click what is not shown.
 bool pointOf(UIObject object, LongInt item, Point& out);

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "internal.hpp"
+#include "qx/keys.hpp"
 
 namespace qx::qt {
 
@@ -37,9 +38,9 @@ constexpr std::array<std::pair<int, std::string_view>, 17> kNamed = {{
 std::string keyName(int key) {
     for (const auto& [qtKey, name] : kNamed)
         if (qtKey == key) return std::string(name);
-    if (key >= Qt::Key_A && key <= Qt::Key_Z) return std::string("VK_") + static_cast<char>('A' + (key - Qt::Key_A));
-    if (key >= Qt::Key_0 && key <= Qt::Key_9) return std::string("VK_") + static_cast<char>('0' + (key - Qt::Key_0));
-    if (key >= Qt::Key_F1 && key <= Qt::Key_F12) return "VK_F" + std::to_string(key - Qt::Key_F1 + 1);
+    if (key >= Qt::Key_A && key <= Qt::Key_Z) return keys::ofCharacter(static_cast<char>('A' + (key - Qt::Key_A)));
+    if (key >= Qt::Key_0 && key <= Qt::Key_9) return keys::ofCharacter(static_cast<char>('0' + (key - Qt::Key_0)));
+    if (key >= Qt::Key_F1 && key < Qt::Key_F1 + keys::kFunctionKeys) return keys::functionKey(key - Qt::Key_F1 + 1);
     return {};
 }
 
@@ -48,19 +49,8 @@ int qtKeyOf(std::string_view vk, bool shift) {
     if (vk == "VK_TAB" && shift) return Qt::Key_Backtab;
     for (const auto& [qtKey, name] : kNamed)
         if (name == vk) return qtKey;
-    if (vk.size() == 4 && vk.substr(0, 3) == "VK_") {
-        const char c = vk[3];
-        if (c >= 'A' && c <= 'Z') return Qt::Key_A + (c - 'A');
-        if (c >= '0' && c <= '9') return Qt::Key_0 + (c - '0');
-    }
-    if (vk.size() >= 5 && vk.substr(0, 4) == "VK_F") {
-        int n = 0;
-        for (char c : vk.substr(4)) {
-            if (c < '0' || c > '9') return 0;
-            n = n * 10 + (c - '0');
-        }
-        if (n >= 1 && n <= 12) return Qt::Key_F1 + (n - 1);
-    }
+    if (const char c = keys::characterOf(vk)) return c >= 'A' ? Qt::Key_A + (c - 'A') : Qt::Key_0 + (c - '0');
+    if (const int n = keys::functionKeyOf(vk)) return Qt::Key_F1 + (n - 1);
     return 0;
 }
 

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "qx/input.hpp"
+#include "qx/keys.hpp"
 #include "qx/script/stop.hpp"
 
 namespace qx::script {
@@ -128,7 +128,7 @@ Line parseLine(std::string_view text, int number) {
         }
         case Verb::Key: {
             line.key = std::string(word(rest));
-            if (!input::isKeyName(line.key)) bad(number, "unknown key '" + line.key + "'");
+            if (!keys::isKeyName(line.key)) bad(number, "unknown key '" + line.key + "'");
             for (std::string_view m = word(rest); !m.empty(); m = word(rest)) {
                 if (m == "shift") line.modifiers.shift = true;
                 else if (m == "ctrl") line.modifiers.ctrl = true;
@@ -205,10 +205,8 @@ std::string_view verbName(Verb v) {
 // The key a person presses to type the character: a capital takes the shift key.
 std::string keyTyping(char c, Modifiers& m) {
     if (c == ' ') return "VK_SPACE";
-    if (c >= 'a' && c <= 'z') return std::string("VK_") + static_cast<char>(c - 'a' + 'A');
     m.shift = c >= 'A' && c <= 'Z';
-    if (m.shift || (c >= '0' && c <= '9')) return std::string("VK_") + c;
-    return {};
+    return keys::ofCharacter(c);
 }
 
 std::string quote(std::string_view s) {

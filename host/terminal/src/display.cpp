@@ -13,6 +13,7 @@
 #include "paint.hpp"
 #include "qx/display.hpp"
 #include "qx/input.hpp"
+#include "qx/keys.hpp"
 #include "qx/runtime.hpp"
 #include "qx/script/stop.hpp"
 #include "qx/terminal.hpp"
@@ -269,7 +270,7 @@ struct TerminalDisplay::Core {
             uncovered = true;
             return;
         }
-        if (!input::isKeyName(e.key)) return;
+        if (!keys::isKeyName(e.key)) return;
         const Form active = Runtime::instance().activeForm();
         if (active.isOpen()) input::key(active, e.key, e.modifiers);
     }

@@ -1,7 +1,8 @@
 #include "keys.hpp"
 
 #include <array>
-#include <cctype>
+
+#include "qx/keys.hpp"
 
 namespace qx::terminal {
 
@@ -50,13 +51,11 @@ TermEvent keyEvent(std::string_view name, Modifiers m = {}) {
 
 // A plain byte: letters, digits and the control keys.
 bool plainKey(unsigned char b, TermEvent& e) {
-    if (b >= 'a' && b <= 'z') return e = keyEvent(std::string("VK_") + static_cast<char>(b - 'a' + 'A')), true;
-    if (b >= 'A' && b <= 'Z') {
+    if (const std::string key = keys::ofCharacter(static_cast<char>(b)); !key.empty()) {
         Modifiers m;
-        m.shift = true;
-        return e = keyEvent(std::string("VK_") + static_cast<char>(b), m), true;
+        m.shift = b >= 'A' && b <= 'Z';
+        return e = keyEvent(key, m), true;
     }
-    if (b >= '0' && b <= '9') return e = keyEvent(std::string("VK_") + static_cast<char>(b)), true;
     switch (b) {
         case '\t': return e = keyEvent("VK_TAB"), true;
         case '\r':
@@ -69,7 +68,7 @@ bool plainKey(unsigned char b, TermEvent& e) {
     if (b >= 1 && b <= 26) {
         Modifiers m;
         m.ctrl = true;
-        return e = keyEvent(std::string("VK_") + static_cast<char>('A' + b - 1), m), true;
+        return e = keyEvent(keys::ofCharacter(static_cast<char>('A' + b - 1)), m), true;
     }
     return false;
 }
@@ -221,8 +220,7 @@ std::string keyBytes(std::string_view vk, Modifiers m) {
     if (vk == "VK_SPACE") return " ";
     if (vk == "VK_BACK") return "\x7f";
     if (vk == "VK_ESCAPE") return esc;
-    if (vk.size() == 4 && vk.substr(0, 3) == "VK_" && std::isalnum(static_cast<unsigned char>(vk[3]))) {
-        const char c = vk[3];
+    if (const char c = keys::characterOf(vk)) {
         std::string out;
         if (m.ctrl && c >= 'A' && c <= 'Z') out = std::string(1, static_cast<char>(c - 'A' + 1));
         else if (c >= 'A' && c <= 'Z') out = std::string(1, m.shift ? c : static_cast<char>(c - 'A' + 'a'));
