@@ -24,7 +24,8 @@ function(qx_warnings target)
 endfunction()
 
 # qx_add_module(TARGET <target> NAME <FileStem> [TEST] SOURCES <file>...)
-# Builds a runtime module, <FileStem>.so, that the host loads with dlopen.
+# Builds a runtime module, <FileStem>.so, that the host loads with dlopen, stamped with the
+# digest that the host checks first (host/stamp).
 # Modules go to QX_MODULE_DIR, or QX_TEST_MODULE_DIR when TEST is given.
 # Default symbol visibility is kept on purpose: the host looks up the
 # module's exported C entry point by name.
@@ -47,9 +48,18 @@ function(qx_add_module)
     SUFFIX ".so"
     OUTPUT_NAME "${arg_NAME}"
     LIBRARY_OUTPUT_DIRECTORY "${outdir}"
-    # lib/qx/modules/<Name>.so finds lib/libqxhost.so two folders up.
-    INSTALL_RPATH "$ORIGIN/../..")
+    # lib/qx/modules/<Name>.so finds lib/libqxhost.so two folders up, in the build tree as in an
+    # installed one. The file is built with the rpath it keeps, since rewriting it at install
+    # time would break its stamp.
+    INSTALL_RPATH "$ORIGIN/../.."
+    BUILD_WITH_INSTALL_RPATH ON)
   target_link_libraries(${arg_TARGET} PRIVATE qx::host)
+  # The stamp that the loader checks before it lets the system loader open the file: a file
+  # without it was not finished by the build.
+  add_custom_command(TARGET ${arg_TARGET} POST_BUILD
+    COMMAND qxstamp "$<TARGET_FILE:${arg_TARGET}>"
+    VERBATIM)
+  add_dependencies(${arg_TARGET} qxstamp)
   qx_warnings(${arg_TARGET})
 endfunction()
 

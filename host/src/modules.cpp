@@ -4,9 +4,13 @@
 #include <dlfcn.h>
 #include <elf.h>
 #include <fstream>
+#include <iterator>
 #include <link.h>
+#include <map>
+#include <sys/stat.h>
 #include <system_error>
 
+#include "digest.hpp"
 #include "node.hpp"
 
 namespace qx::detail {
@@ -57,10 +61,42 @@ bool isWholeSharedObject(const std::filesystem::path& file, std::string& error) 
     return true;
 }
 
+// The build stamps every module with a digest of its bytes (qxstamp). A file whose stamp is
+// missing or does not match was not finished by the build or was damaged since, and the system
+// loader may crash on it or load half of it; it never gets to see it. Each file is read and
+// digested once: later loads of the same file, unchanged, only compare its identity.
+bool carriesItsStamp(const std::filesystem::path& file, std::string& error) {
+    struct stat st {};
+    if (stat(file.c_str(), &st) != 0) {
+        error = "the file cannot be read";
+        return false;
+    }
+    struct Identity {
+        dev_t device;
+        ino_t inode;
+        off_t size;
+        std::int64_t modified;
+        bool operator==(const Identity&) const = default;
+    };
+    const Identity identity{st.st_dev, st.st_ino, st.st_size,
+                            std::int64_t{st.st_mtim.tv_sec} * 1'000'000'000 + st.st_mtim.tv_nsec};
+    static std::map<std::string, Identity> checked;
+    if (auto it = checked.find(file.string()); it != checked.end() && it->second == identity) return true;
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (!in.good() && !in.eof()) {
+        error = "the file cannot be read";
+        return false;
+    }
+    if (!stampHolds(bytes, error)) return false;
+    checked[file.string()] = identity;
+    return true;
+}
+
 class DlLoader final : public ModuleLoader {
 public:
     void* load(const std::filesystem::path& file, std::string& error) override {
-        if (!isWholeSharedObject(file, error)) return nullptr;
+        if (!isWholeSharedObject(file, error) || !carriesItsStamp(file, error)) return nullptr;
         dlerror();
         void* h = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!h) {

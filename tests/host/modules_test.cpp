@@ -2,7 +2,11 @@
 // a refusal leaves nothing loaded), the loader behind its interface, and the one shared
 // instance of each library.
 #include <dlfcn.h>
+#include <elf.h>
+#include <link.h>
 #include <stdlib.h>
+
+#include <cstring>
 
 #include <fstream>
 #include <functional>
@@ -51,6 +55,32 @@ std::string readFile(const fs::path& p) {
 void writeFile(const fs::path& p, const std::string& bytes) {
     std::ofstream out(p, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Changes one byte in the middle of the first loadable segment whose flags are exactly `flags`;
+// false when the file has no such segment.
+bool flipInSegment(std::string& bytes, unsigned flags) {
+    ElfW(Ehdr) header;
+    std::memcpy(&header, bytes.data(), sizeof header);
+    for (unsigned i = 0; i < header.e_phnum; ++i) {
+        ElfW(Phdr) segment;
+        std::memcpy(&segment, bytes.data() + header.e_phoff + i * sizeof segment, sizeof segment);
+        if (segment.p_type != PT_LOAD || segment.p_flags != flags || segment.p_filesz == 0) continue;
+        char& byte = bytes[segment.p_offset + segment.p_filesz / 2];
+        byte = static_cast<char>(byte ^ 0x5a);
+        return true;
+    }
+    return false;
+}
+
+// Whether the process has any part of the file mapped.
+bool isMapped(const fs::path& file) {
+    std::error_code ec;
+    const fs::path real = fs::weakly_canonical(file, ec);
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);)
+        if (line.find(real.string()) != std::string::npos) return true;
+    return false;
 }
 
 class ModulesTest : public RuntimeTest {
@@ -126,6 +156,22 @@ TEST_F(ModulesTest, FilesThatAreNotRightModulesAreRefused) {
             return dir;
         };
     };
+    // Cut, then padded back to the full size with zeros, as a copy that stopped half way leaves
+    // a file behind: every header still lies inside the file.
+    auto padded = [&sample](std::size_t size) {
+        return [&sample, size](const fs::path& dir) {
+            writeFile(dir / "sample.so", sample.substr(0, size) + std::string(sample.size() - size, '\0'));
+            return dir;
+        };
+    };
+    // One byte changed in the middle of the first loadable segment with these flags.
+    auto flipped = [&sample](unsigned flags) {
+        return [&sample, flags](const fs::path& dir) {
+            std::string bytes = sample;
+            writeFile(dir / "sample.so", flipInSegment(bytes, flags) ? bytes : std::string());
+            return dir;
+        };
+    };
     struct Case {
         const char* what;
         ModuleKind asked;
@@ -152,6 +198,12 @@ TEST_F(ModulesTest, FilesThatAreNotRightModulesAreRefused) {
         {"cut after 4096 bytes", ModuleKind::Form, ":Bad:sample", truncated(4096)},
         {"cut in the middle", ModuleKind::Form, ":Bad:sample", truncated(sample.size() / 2)},
         {"cut by one byte", ModuleKind::Form, ":Bad:sample", truncated(sample.size() - 1)},
+        {"cut after 4096 bytes and padded with zeros", ModuleKind::Form, ":Bad:sample", padded(4096)},
+        {"cut after 65536 bytes and padded with zeros", ModuleKind::Form, ":Bad:sample", padded(65536)},
+        {"cut in the middle and padded with zeros", ModuleKind::Form, ":Bad:sample", padded(sample.size() / 2)},
+        {"cut short of its stamp and padded with zeros", ModuleKind::Form, ":Bad:sample", padded(sample.size() - 8)},
+        {"a byte changed in its code", ModuleKind::Form, ":Bad:sample", flipped(PF_R | PF_X)},
+        {"a byte changed in its data", ModuleKind::Form, ":Bad:sample", flipped(PF_R | PF_W)},
         {"no qx_module entry point", ModuleKind::Form, ":Test:noentry", {}},
         {"a bad magic number", ModuleKind::Form, ":Test:badmagic", {}},
         {"another interface version", ModuleKind::Form, ":Test:badversion", {}},
@@ -191,6 +243,8 @@ TEST_F(ModulesTest, FilesThatAreNotRightModulesAreRefused) {
         EXPECT_FALSE(r);
         EXPECT_FALSE(r.why.empty());
         expectNothingLeft();
+        // Refused before the system loader saw it: nothing of the file was ever mapped.
+        EXPECT_FALSE(isMapped(dir / "sample.so"));
     }
 }
 

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# A module file that the build did not finish, or that was damaged since, is refused as a module
+# that cannot be opened (status 3, the reason on standard error), and the program ends cleanly:
+# cut and padded back to its size with zeros at several places, a byte changed, the stamp gone.
+#
+# Usage: damaged_modules.sh <bin folder> <test modules folder>
+set -uo pipefail
+bin=$1 modules=$2
+source "$(dirname -- "${BASH_SOURCE[0]}")/check.sh"
+
+printf 'click ok_button\n' >"$work/ok.script"
+sample=$modules/sample.so
+size=$(stat -c %s "$sample")
+
+damaged() {  # NAME: a fresh folder holding sample.so, copied whole, for the caller to damage
+  mkdir "$work/$1"
+  cp -- "$sample" "$work/$1/sample.so"
+  echo "$work/$1/sample.so"
+}
+pad_after() {  # FILE OFFSET: zeros from OFFSET to the end, the size unchanged
+  dd if=/dev/zero of="$1" bs=1 seek="$2" count=$((size - $2)) conv=notrunc status=none
+}
+
+pad_after "$(damaged cut4096)" 4096
+pad_after "$(damaged cut65536)" 65536
+pad_after "$(damaged cuthalf)" $((size / 2))
+printf '\xff' | dd of="$(damaged flipped)" bs=1 seek=$((size / 3)) conv=notrunc status=none
+truncate -s $((size - 40)) "$(damaged unstamped)"
+
+for name in cut4096 cut65536 cuthalf flipped unstamped; do
+  check 3 '' "formrun: cannot open :Bad:sample: sample.so is not a loadable module: the file" \
+    "$bin/formrun" --display headless --alias "Bad=$work/$name" --script "$work/ok.script" :Bad:sample
+done
+# The file it was made from opens.
+check 0 'wait = "OK"\n' '' "$bin/formrun" --display headless --alias "Bad=$modules" --script "$work/ok.script" :Bad:sample
+
+finish
