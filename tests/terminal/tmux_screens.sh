@@ -45,9 +45,10 @@ trap true INT
 stty -g >"$QX_WORK/stty.before"
 "$@" >"$QX_WORK/out" 2>"$QX_WORK/err"
 status=$?
-# The modes are noted before the status, since the test reads both once the status is there.
 stty -g >"$QX_WORK/stty.after"
-echo $status >"$QX_WORK/status"
+# The status comes last, whole, since the test reads everything once it is there.
+echo $status >"$QX_WORK/status.new"
+mv "$QX_WORK/status.new" "$QX_WORK/status"
 echo "shell again"
 exec sleep 600
 RUN
@@ -135,7 +136,8 @@ restored() {
   for _ in $(seq 100); do [[ -s $work/status ]] && break; sleep 0.1; done
   [[ -s $work/status ]] || { fail "$what: the program did not end"; return 1; }
   [[ $(cat "$work/status") == "$want" ]] || fail "$what: exit status $(cat "$work/status"), not $want"
-  cmp -s "$work/stty.before" "$work/stty.after" || fail "$what: the terminal's modes were not restored"
+  cmp -s "$work/stty.before" "$work/stty.after" ||
+    fail "$what: the terminal's modes were not restored: $(cat "$work/stty.before") became $(cat "$work/stty.after")"
   local flags
   flags=$(T display-message -p -t qx '#{alternate_on} #{mouse_any_flag} #{mouse_sgr_flag} #{cursor_flag}')
   [[ $flags == "0 0 0 1" ]] || fail "$what: alternate screen, mouse, SGR mouse, cursor are '$flags', not '0 0 0 1'"
