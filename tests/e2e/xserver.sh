@@ -24,17 +24,38 @@ cleanup() {
 trap cleanup EXIT
 
 start_xserver() {
-  require_tools Xvfb xdotool timeout
-  # Xvfb picks a free display number itself and writes it once it accepts connections.
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-  xvfb_pid=$!
-  for _ in $(seq 100); do
+  require_tools Xvfb xdotool xdpyinfo timeout
+  # Xvfb left to choose a number itself (-displayfd alone) takes no lock file, so servers that
+  # start at the same moment, as the tests do under ctest -j, can end up on one number and one
+  # of them unreachable. A number of our own choosing is locked by Xvfb, and a server that finds
+  # it taken exits at once, so the next number is tried. -displayfd still says when it is ready.
+  local number=$((10 + $$ % 400)) tries
+  for tries in $(seq 50); do
+    : >"$work/display"
+    Xvfb ":$number" -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
+    xvfb_pid=$!
+    for _ in $(seq 100); do
+      [[ -s $work/display ]] && break
+      kill -0 "$xvfb_pid" 2>/dev/null || break
+      sleep 0.1
+    done
     [[ -s $work/display ]] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+    xvfb_pid=""
+    number=$((number + 1))
+  done
+  [[ -n $xvfb_pid ]] || fail "Xvfb did not start on any of 50 display numbers: $(cat "$work/xvfb.log")"
+  export DISPLAY=":$(head -n 1 "$work/display")"
+  # With several servers starting at once, a program's first connection was seen refused right
+  # after the server said it was ready (Qt's "could not connect to display"). So a client must
+  # have got through before the test goes on, and -noreset keeps that client's leaving from
+  # resetting the server under the test's first program.
+  for _ in $(seq 100); do
+    xdpyinfo >/dev/null 2>&1 && break
     sleep 0.1
   done
-  [[ -s $work/display ]] || fail "Xvfb gave no display number within 10 s"
-  export DISPLAY=":$(head -n 1 "$work/display")"
+  xdpyinfo >/dev/null 2>&1 || fail "no client could connect to Xvfb on $DISPLAY within 10 s"
   unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 }
 
