@@ -1,7 +1,5 @@
 #include "common/design_rows.hpp"
 
-#include <map>
-#include <memory>
 
 namespace qx::dialogs {
 
@@ -39,14 +37,10 @@ DesignRow box(std::string name, std::string inside, Rect r) {
 
 DesignRow group(std::string name, Rect r) { return make(ObjectClass::Group, std::move(name), "#PAGE2", r); }
 
-DesignRow bitmap(std::string name, std::string inside, Rect r, const Picture& picture, TextFace face) {
+DesignRow bitmap(std::string name, std::string inside, Rect r, std::shared_ptr<const Picture> picture,
+                 TextFace face) {
     DesignRow d = make(ObjectClass::Bitmap, std::move(name), std::move(inside), r);
-    // A look shares its picture, and a display may keep what it made of it for as long as the
-    // picture lives; so each static picture of the dialogs gets one shared copy, made once.
-    static std::map<const Picture*, std::shared_ptr<const Picture>> shared;
-    std::shared_ptr<const Picture>& copy = shared[&picture];
-    if (!copy) copy = std::make_shared<const Picture>(picture);
-    d.look.picture = copy;
+    d.look.picture = std::move(picture);
     d.look.textFace = std::move(face);
     return d;
 }

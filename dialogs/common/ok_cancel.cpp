@@ -11,12 +11,12 @@ constexpr LongInt kButtonWidth = 747;
 constexpr LongInt kButtonHeight = 465;
 
 std::vector<DesignRow> buttonRows(const char* name, Point at, const ButtonNames& names, Rect boxRect,
-                                  Rect pictureRect, const Picture& picture, TextFace face, Rect captionRect,
+                                  Rect pictureRect, std::shared_ptr<const Picture> picture, TextFace face, Rect captionRect,
                                   const char* caption) {
     return {
         button(name, {at.x(), at.y(), kButtonWidth, kButtonHeight}, true),
         box(names.box, name, boxRect),
-        bitmap(names.bitmap, names.box, pictureRect, picture, std::move(face)),
+        bitmap(names.bitmap, names.box, pictureRect, std::move(picture), std::move(face)),
         text("button_text", names.box, captionRect, caption, arial(6, false), TextAlign::Center),
     };
 }

@@ -2,12 +2,14 @@
 
 #include <string_view>
 
+namespace qx::dialogs {
+
 namespace {
 
 // Both pictures are lit from the upper left: edges facing up or left are drawn in the bright shade,
 // edges facing down or right in the dark one, and the shadow falls two pixels down and to the right.
 
-constexpr qx::PaletteEntry kOkPalette[] = {
+constexpr PaletteEntry kOkPalette[] = {
     {'.', {192, 192, 192}},  // background
     {'g', {0, 128, 0}},      // body
     {'G', {0, 255, 0}},      // lit edge
@@ -47,7 +49,7 @@ constexpr std::string_view kOkArt[] = {
     ".............s..................",
 };
 
-constexpr qx::PaletteEntry kCancelPalette[] = {
+constexpr PaletteEntry kCancelPalette[] = {
     {'.', {192, 192, 192}},  // background
     {'r', {128, 0, 0}},      // body
     {'R', {255, 0, 0}},      // lit edge
@@ -88,12 +90,14 @@ constexpr std::string_view kCancelArt[] = {
 
 }  // namespace
 
-const qx::Picture& okPicture() {
-    static const qx::Picture picture = qx::Picture::fromArt(kOkPalette, kOkArt);
+std::shared_ptr<const Picture> okPicture() {
+    static const auto picture = std::make_shared<const Picture>(Picture::fromArt(kOkPalette, kOkArt));
     return picture;
 }
 
-const qx::Picture& cancelPicture() {
-    static const qx::Picture picture = qx::Picture::fromArt(kCancelPalette, kCancelArt);
+std::shared_ptr<const Picture> cancelPicture() {
+    static const auto picture = std::make_shared<const Picture>(Picture::fromArt(kCancelPalette, kCancelArt));
     return picture;
 }
+
+}  // namespace qx::dialogs

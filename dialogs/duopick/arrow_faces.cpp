@@ -5,16 +5,15 @@
 #include <string_view>
 #include <vector>
 
+namespace qx::duopick {
+
 namespace {
 
-using qx::Picture;
-using qx::Rgb;
-
-constexpr Rgb kBlack{0, 0, 0};
-constexpr Rgb kWhite{255, 255, 255};
-constexpr Rgb kFaceGray{192, 192, 192};
+constexpr Color kBlack{0, 0, 0};
+constexpr Color kWhite{255, 255, 255};
+constexpr Color kFaceGray{192, 192, 192};
 // Marks the see-through pixels of a layer. It is never part of a finished face.
-constexpr Rgb kClear{255, 0, 255};
+constexpr Color kClear{255, 0, 255};
 
 // The raised frame is lit from the upper left. Where the lit and shaded edges meet, at the upper
 // right and lower left corners, the shaded edge wins, as it would on a block seen from the front.
@@ -99,7 +98,7 @@ bool isArrow(const Picture& shape, int x, int y) {
 // Repaints every arrow pixel through paint(x, y), keeping the see-through pixels around it.
 template <typename Paint>
 Picture repainted(const Picture& shape, Paint paint) {
-    std::vector<Rgb> pixels;
+    std::vector<Color> pixels;
     pixels.reserve(static_cast<std::size_t>(shape.width()) * shape.height());
     for (int y = 0; y < shape.height(); ++y) {
         for (int x = 0; x < shape.width(); ++x) {
@@ -116,7 +115,7 @@ Picture litArrow(const Picture& shape) {
     });
 }
 
-Picture solidArrow(const Picture& shape, Rgb colour) {
+Picture solidArrow(const Picture& shape, Color colour) {
     return repainted(shape, [&](int, int) { return colour; });
 }
 
@@ -128,7 +127,7 @@ Picture etchedArrow(const Picture& shape) {
                                          isArrow(shape, x, y - 1) && isArrow(shape, x, y + 1));
     };
     // One pixel larger on the lower and right sides, to leave room for the white copy.
-    std::vector<Rgb> pixels;
+    std::vector<Color> pixels;
     const int width = shape.width() + 1;
     const int height = shape.height() + 1;
     pixels.reserve(static_cast<std::size_t>(width) * height);
@@ -175,12 +174,14 @@ std::size_t indexOf(Face face) {
 
 }  // namespace
 
-const qx::Picture& arrowFace(Pointing pointing, Face face) {
-    static const std::array<std::array<Picture, 3>, 2> faces = {{
-        {makeFace(Pointing::Right, Face::Up), makeFace(Pointing::Right, Face::Down),
-         makeFace(Pointing::Right, Face::Grayed)},
-        {makeFace(Pointing::Left, Face::Up), makeFace(Pointing::Left, Face::Down),
-         makeFace(Pointing::Left, Face::Grayed)},
+std::shared_ptr<const Picture> arrowFace(Pointing pointing, Face face) {
+    using Made = std::shared_ptr<const Picture>;
+    auto make = [](Pointing p, Face f) { return std::make_shared<const Picture>(makeFace(p, f)); };
+    static const std::array<std::array<Made, 3>, 2> faces = {{
+        {make(Pointing::Right, Face::Up), make(Pointing::Right, Face::Down), make(Pointing::Right, Face::Grayed)},
+        {make(Pointing::Left, Face::Up), make(Pointing::Left, Face::Down), make(Pointing::Left, Face::Grayed)},
     }};
     return faces[indexOf(pointing)][indexOf(face)];
 }
+
+}  // namespace qx::duopick

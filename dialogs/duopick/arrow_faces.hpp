@@ -1,6 +1,10 @@
 #pragma once
 
+#include <memory>
+
 #include "qx/picture.hpp"
+
+namespace qx::duopick {
 
 // The faces of the image buttons that move items between the two lists: the Add button's arrow
 // points right, the Remove button's points left. Each face is 36 x 30 pixels.
@@ -13,6 +17,8 @@ enum class Face {
 
 enum class Pointing { Right, Left };
 
-// Faces are built on first use and live for the rest of the program.
-// Throws std::invalid_argument for a value outside either enumeration.
-const qx::Picture& arrowFace(Pointing pointing, Face face);
+// Faces are made on first use and shared by every design that shows them for the rest of the
+// program. Throws std::invalid_argument for a value outside either enumeration.
+std::shared_ptr<const Picture> arrowFace(Pointing pointing, Face face);
+
+}  // namespace qx::duopick

@@ -22,7 +22,7 @@ std::string describeKey(char key) {
 
 }  // namespace
 
-Picture::Picture(int width, int height, std::vector<Rgb> pixels)
+Picture::Picture(int width, int height, std::vector<Color> pixels)
     : width_(width), height_(height), pixels_(std::move(pixels)) {
     if (width < 0 || height < 0) {
         throw std::invalid_argument("picture size " + std::to_string(width) + " x " + std::to_string(height) +
@@ -36,17 +36,17 @@ Picture::Picture(int width, int height, std::vector<Rgb> pixels)
     }
 }
 
-Picture Picture::filled(int width, int height, Rgb colour) {
+Picture Picture::filled(int width, int height, Color colour) {
     if (width < 0 || height < 0) {
         throw std::invalid_argument("picture size " + std::to_string(width) + " x " + std::to_string(height) +
                                     " is negative");
     }
-    return Picture(width, height, std::vector<Rgb>(static_cast<std::size_t>(width) * height, colour));
+    return Picture(width, height, std::vector<Color>(static_cast<std::size_t>(width) * height, colour));
 }
 
 Picture Picture::fromArt(std::span<const PaletteEntry> palette, std::span<const std::string_view> rows) {
     // Indexed by the key's byte value, so each art character is looked up directly.
-    std::array<std::optional<Rgb>, 256> colourOf{};
+    std::array<std::optional<Color>, 256> colourOf{};
     for (const PaletteEntry& entry : palette) {
         auto& slot = colourOf[static_cast<unsigned char>(entry.key)];
         if (slot) {
@@ -63,7 +63,7 @@ Picture Picture::fromArt(std::span<const PaletteEntry> palette, std::span<const 
         throw std::invalid_argument("pixel art rows are empty");
     }
 
-    std::vector<Rgb> pixels;
+    std::vector<Color> pixels;
     pixels.reserve(width * rows.size());
     for (std::size_t y = 0; y < rows.size(); ++y) {
         const std::string_view row = rows[y];
@@ -83,7 +83,7 @@ Picture Picture::fromArt(std::span<const PaletteEntry> palette, std::span<const 
     return Picture(static_cast<int>(width), static_cast<int>(rows.size()), std::move(pixels));
 }
 
-Rgb Picture::at(int x, int y) const {
+Color Picture::at(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) {
         throw std::out_of_range("pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") is outside a " +
                                 std::to_string(width_) + " x " + std::to_string(height_) + " picture");
@@ -92,7 +92,7 @@ Rgb Picture::at(int x, int y) const {
 }
 
 Picture Picture::mirrored() const {
-    std::vector<Rgb> flipped;
+    std::vector<Color> flipped;
     flipped.reserve(pixels_.size());
     for (int y = 0; y < height_; ++y) {
         for (int x = width_ - 1; x >= 0; --x) {
@@ -102,8 +102,8 @@ Picture Picture::mirrored() const {
     return Picture(width_, height_, std::move(flipped));
 }
 
-Picture Picture::overlaid(const Picture& top, int x, int y, Rgb clear) const {
-    std::vector<Rgb> combined = pixels_;
+Picture Picture::overlaid(const Picture& top, int x, int y, Color clear) const {
+    std::vector<Color> combined = pixels_;
     for (int ty = 0; ty < top.height_; ++ty) {
         const int py = y + ty;
         if (py < 0 || py >= height_) {
@@ -114,7 +114,7 @@ Picture Picture::overlaid(const Picture& top, int x, int y, Rgb clear) const {
             if (px < 0 || px >= width_) {
                 continue;
             }
-            const Rgb colour = top.pixels_[static_cast<std::size_t>(ty) * top.width_ + tx];
+            const Color colour = top.pixels_[static_cast<std::size_t>(ty) * top.width_ + tx];
             if (colour != clear) {
                 combined[static_cast<std::size_t>(py) * width_ + px] = colour;
             }
@@ -123,10 +123,10 @@ Picture Picture::overlaid(const Picture& top, int x, int y, Rgb clear) const {
     return Picture(width_, height_, std::move(combined));
 }
 
-std::vector<Rgb> Picture::colours() const {
-    std::vector<Rgb> distinct;
+std::vector<Color> Picture::colours() const {
+    std::vector<Color> distinct;
     std::unordered_set<std::uint32_t> seen;
-    for (const Rgb& colour : pixels_) {
+    for (const Color& colour : pixels_) {
         const std::uint32_t packed = (std::uint32_t{colour.r} << 16) | (std::uint32_t{colour.g} << 8) | colour.b;
         if (seen.insert(packed).second) {
             distinct.push_back(colour);

@@ -16,43 +16,31 @@
 
 #include "common/pictures.hpp"
 #include "duopick/arrow_faces.hpp"
+#include "picture_printing.hpp"
 #include "qx/picture.hpp"
 
-namespace qx {
-// Lets failure messages show colours as numbers rather than raw bytes.
-static void PrintTo(const Rgb& colour, std::ostream* out) {
-    *out << '(' << int{colour.r} << ", " << int{colour.g} << ", " << int{colour.b} << ')';
-}
-
-// Only small pictures are ever compared whole, so printing every pixel stays readable.
-static void PrintTo(const Picture& picture, std::ostream* out) {
-    *out << picture.width() << " x " << picture.height() << ':';
-    for (int y = 0; y < picture.height(); ++y) {
-        *out << "\n ";
-        for (int x = 0; x < picture.width(); ++x) {
-            *out << ' ';
-            PrintTo(picture.at(x, y), out);
-        }
-    }
-}
-}  // namespace qx
-
+namespace qx::duopick {
 static void PrintTo(Pointing pointing, std::ostream* out) { *out << (pointing == Pointing::Right ? "Right" : "Left"); }
+}  // namespace qx::duopick
 
 namespace {
 
-using qx::PaletteEntry;
+using qx::Color;
 using qx::Picture;
-using qx::Rgb;
+using qx::dialogs::cancelPicture;
+using qx::dialogs::okPicture;
+using qx::duopick::arrowFace;
+using qx::duopick::Face;
+using qx::duopick::Pointing;
 using Points = std::set<std::pair<int, int>>;
 
-constexpr Rgb kBlack{0, 0, 0};
-constexpr Rgb kWhite{255, 255, 255};
-constexpr Rgb kLightGray{192, 192, 192};
-constexpr Rgb kGray{128, 128, 128};
+constexpr Color kBlack{0, 0, 0};
+constexpr Color kWhite{255, 255, 255};
+constexpr Color kLightGray{192, 192, 192};
+constexpr Color kGray{128, 128, 128};
 
-std::vector<Rgb> sortedColours(std::vector<Rgb> colours) {
-    std::sort(colours.begin(), colours.end(), [](Rgb a, Rgb b) {
+std::vector<Color> sortedColours(std::vector<Color> colours) {
+    std::sort(colours.begin(), colours.end(), [](Color a, Color b) {
         return std::tie(a.r, a.g, a.b) < std::tie(b.r, b.g, b.b);
     });
     return colours;
@@ -92,122 +80,29 @@ Points shifted(const Points& points, int dx, int dy) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The picture type
-
-constexpr PaletteEntry kTestPalette[] = {{'.', {1, 2, 3}}, {'a', {10, 20, 30}}, {'b', {200, 100, 0}}};
-
-Picture art(std::initializer_list<std::string_view> rows) {
-    return Picture::fromArt(kTestPalette, std::span(rows.begin(), rows.size()));
-}
-
-TEST(PictureArt, ReadsEachCharacterAsItsPaletteColour) {
-    const Picture picture = art({"a.b", "bba"});
-    ASSERT_EQ(picture.width(), 3);
-    ASSERT_EQ(picture.height(), 2);
-    const Rgb a{10, 20, 30}, b{200, 100, 0}, dot{1, 2, 3};
-    const Rgb expected[2][3] = {{a, dot, b}, {b, b, a}};
-    for (int y = 0; y < 2; ++y) {
-        for (int x = 0; x < 3; ++x) {
-            EXPECT_EQ(picture.at(x, y), expected[y][x]) << "at " << x << ", " << y;
-        }
-    }
-}
-
-TEST(PictureArt, RejectsMalformedArtNamingTheFault) {
-    constexpr PaletteEntry kDuplicated[] = {{'a', {0, 0, 0}}, {'a', {1, 1, 1}}};
-    struct Case {
-        const char* what;
-        std::span<const PaletteEntry> palette;
-        std::vector<std::string_view> rows;
-        const char* messagePart;
-    };
-    const Case cases[] = {
-        {"no rows", kTestPalette, {}, "no rows"},
-        {"empty rows", kTestPalette, {"", ""}, "empty"},
-        {"a short row", kTestPalette, {"aaa", "aa", "aaa"}, "row 1"},
-        {"a long row", kTestPalette, {"aa", "aa", "aaa"}, "row 2"},
-        {"an unknown key", kTestPalette, {"aa", "ax"}, "'x'"},
-        {"a key listed twice", kDuplicated, {"a"}, "twice"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        try {
-            Picture::fromArt(c.palette, c.rows);
-            ADD_FAILURE() << "accepted";
-        } catch (const std::invalid_argument& error) {
-            EXPECT_NE(std::string(error.what()).find(c.messagePart), std::string::npos) << error.what();
-        }
-    }
-}
-
-TEST(PictureType, ConstructorRejectsAPixelCountThatDoesNotMatchTheSize) {
-    EXPECT_THROW(Picture(2, 2, std::vector<Rgb>(3)), std::invalid_argument);
-    EXPECT_THROW(Picture(-1, -2, std::vector<Rgb>(2)), std::invalid_argument);
-    EXPECT_NO_THROW(Picture(2, 3, std::vector<Rgb>(6)));
-}
-
-TEST(PictureType, AtRejectsPointsOutsideThePicture) {
-    const Picture picture = art({"ab.", "ba."});
-    for (auto [x, y] : {std::pair{-1, 0}, {3, 0}, {0, -1}, {0, 2}}) {
-        EXPECT_THROW(picture.at(x, y), std::out_of_range) << x << ", " << y;
-    }
-}
-
-TEST(PictureType, MirroredFlipsLeftToRight) {
-    const Picture picture = art({"ab.", "..b"});
-    EXPECT_EQ(picture.mirrored(), art({".ba", "b.."}));
-    EXPECT_EQ(picture.mirrored().mirrored(), picture);
-}
-
-TEST(PictureType, OverlaidSkipsClearPixelsAndCutsOffWhatFallsOutside) {
-    const Picture base = art({"....", "....", "...."});
-    const Picture top = art({"ab", "bb"});
-    const Rgb clear = Rgb{10, 20, 30};  // 'a' is see-through
-    EXPECT_EQ(base.overlaid(top, 1, 1, clear), art({"....", "..b.", ".bb."}));
-    EXPECT_EQ(base.overlaid(top, 3, 2, clear), art({"....", "....", "...."}))
-        << "only the clear pixel of top lands inside";
-    EXPECT_EQ(base.overlaid(top, -1, 2, clear), art({"....", "....", "b..."}));
-    EXPECT_EQ(base.overlaid(top, 0, 0, Rgb{9, 9, 9}), art({"ab..", "bb..", "...."}));
-}
-
-TEST(PictureType, ColoursAreListedOnceInOrderOfFirstUse) {
-    const Picture picture = art({"bb.", "a.b"});
-    const std::vector<Rgb> expected = {{200, 100, 0}, {1, 2, 3}, {10, 20, 30}};
-    EXPECT_EQ(picture.colours(), expected);
-    EXPECT_EQ(picture.colourCount(), 3u);
-    EXPECT_EQ(Picture::filled(4, 2, kGray).colourCount(), 1u);
-}
-
-TEST(PictureType, EqualityComparesSizeAndEveryPixel) {
-    EXPECT_EQ(art({"ab", "ba"}), art({"ab", "ba"}));
-    EXPECT_NE(art({"ab", "ba"}), art({"ab", "bb"}));
-    EXPECT_NE(art({"aa", "aa", "aa"}), art({"aaa", "aaa"}));
-}
-
-// ---------------------------------------------------------------------------------------------
 // The OK and Cancel pictures
 
 struct DialogPictureCase {
     const char* name;
-    const Picture& (*picture)();
+    std::shared_ptr<const Picture> (*picture)();
     int width;
     int height;
-    Rgb body;
-    Rgb litEdge;
-    Rgb shadedEdge;
+    Color body;
+    Color litEdge;
+    Color shadedEdge;
 };
 
 void PrintTo(const DialogPictureCase& c, std::ostream* out) { *out << c.name; }
 
 class DialogPicture : public testing::TestWithParam<DialogPictureCase> {
 protected:
-    const Picture& picture() const { return GetParam().picture(); }
+    const Picture& picture() const { return *GetParam().picture(); }
     // The drawn figure itself, without its shadow or the background.
     bool inFigure(int x, int y) const {
         if (x < 0 || y < 0 || x >= picture().width() || y >= picture().height()) {
             return false;
         }
-        const Rgb c = picture().at(x, y);
+        const Color c = picture().at(x, y);
         return c == GetParam().body || c == GetParam().litEdge || c == GetParam().shadedEdge;
     }
 };
@@ -238,7 +133,7 @@ TEST_P(DialogPicture, BodyIsEnclosedByEdges) {
 
 TEST_P(DialogPicture, LitEdgesFaceUpOrLeftAndShadedEdgesDownOrRight) {
     const Points misplaced = pointsWhere(picture(), [&](int x, int y) {
-        const Rgb c = picture().at(x, y);
+        const Color c = picture().at(x, y);
         if (c == GetParam().litEdge) {
             return inFigure(x, y - 1) && inFigure(x - 1, y);
         }
@@ -265,9 +160,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& entry) { return std::string(entry.param.name); });
 
 TEST(OkPicture, IsACheckMarkWhoseLongStrokeRisesToTheUpperRight) {
-    const Picture& ok = okPicture();
+    const Picture& ok = *okPicture();
     const Points figure = pointsWhere(ok, [&](int x, int y) {
-        const Rgb c = ok.at(x, y);
+        const Color c = ok.at(x, y);
         return c != kLightGray && c != kGray;
     });
     ASSERT_FALSE(figure.empty());
@@ -282,8 +177,8 @@ TEST(OkPicture, IsACheckMarkWhoseLongStrokeRisesToTheUpperRight) {
 }
 
 TEST(CancelPicture, IsACrossWithOpenNotchesBetweenItsArms) {
-    const Picture& cancel = cancelPicture();
-    const Rgb body{128, 0, 0};
+    const Picture& cancel = *cancelPicture();
+    const Color body{128, 0, 0};
     // The figure spans columns 1-22 and rows 1-24.
     EXPECT_EQ(cancel.at(11, 12), body) << "the arms cross in the middle";
     for (auto [x, y] : {std::pair{11, 1}, {1, 12}, {11, 24}, {22, 12}}) {
@@ -336,11 +231,11 @@ void PrintTo(const FaceCase& c, std::ostream* out) { *out << faceName(c); }
 class EveryFace : public testing::TestWithParam<FaceCase> {};
 
 TEST_P(EveryFace, Is36By30InTheButtonColours) {
-    const Picture& face = arrowFace(GetParam().pointing, GetParam().face);
+    const Picture& face = *arrowFace(GetParam().pointing, GetParam().face);
     EXPECT_EQ(face.width(), kFaceWidth);
     EXPECT_EQ(face.height(), kFaceHeight);
     EXPECT_LE(face.colourCount(), 16u);
-    const std::vector<Rgb> expected =
+    const std::vector<Color> expected =
         GetParam().face == Face::Down ? std::vector{kBlack, kWhite} : std::vector{kBlack, kWhite, kLightGray};
     EXPECT_EQ(sortedColours(face.colours()), sortedColours(expected));
 }
@@ -355,7 +250,7 @@ INSTANTIATE_TEST_SUITE_P(Faces, EveryFace,
 class RaisedFace : public testing::TestWithParam<FaceCase> {};
 
 TEST_P(RaisedFace, IsLitAtTheTopAndLeftAndShadedAtTheBottomAndRight) {
-    const Picture& face = arrowFace(GetParam().pointing, GetParam().face);
+    const Picture& face = *arrowFace(GetParam().pointing, GetParam().face);
     for (int x = 0; x < kFaceWidth; ++x) {
         EXPECT_EQ(face.at(x, 0), kBlack) << "row 0, column " << x;
         for (int y : {kFaceHeight - 2, kFaceHeight - 1}) {
@@ -380,8 +275,8 @@ TEST_P(RaisedFace, IsLitAtTheTopAndLeftAndShadedAtTheBottomAndRight) {
 }
 
 TEST_P(RaisedFace, KeepsTheSameFrameWhicheverWayTheArrowPoints) {
-    const Picture& face = arrowFace(GetParam().pointing, GetParam().face);
-    const Picture& reference = arrowFace(Pointing::Right, Face::Up);
+    const Picture& face = *arrowFace(GetParam().pointing, GetParam().face);
+    const Picture& reference = *arrowFace(Pointing::Right, Face::Up);
     const Points differing = pointsWhere(face, [&](int x, int y) {
         return !insideFrame(x, y) && face.at(x, y) != reference.at(x, y);
     });
@@ -395,7 +290,7 @@ INSTANTIATE_TEST_SUITE_P(Faces, RaisedFace,
 
 class ArrowFaces : public testing::TestWithParam<Pointing> {
 protected:
-    const Picture& face(Face which) const { return arrowFace(GetParam(), which); }
+    const Picture& face(Face which) const { return *arrowFace(GetParam(), which); }
     Points arrow() const { return arrowOnRaised(face(Face::Up)); }
 };
 
@@ -429,12 +324,12 @@ TEST_P(ArrowFaces, UpArrowIsBlackLinedInWhiteAlongItsUpperAndLeftEdges) {
 }
 
 TEST(ArrowFace, LeftArrowIsTheRightArrowMirrored) {
-    const Points right = arrowOnRaised(arrowFace(Pointing::Right, Face::Up));
+    const Points right = arrowOnRaised(*arrowFace(Pointing::Right, Face::Up));
     Points mirrored;
     for (auto [x, y] : right) {
         mirrored.emplace(kFaceWidth - 1 - x, y);
     }
-    EXPECT_EQ(arrowOnRaised(arrowFace(Pointing::Left, Face::Up)), mirrored);
+    EXPECT_EQ(arrowOnRaised(*arrowFace(Pointing::Left, Face::Up)), mirrored);
 }
 
 TEST_P(ArrowFaces, DownShowsOnlyTheArrowInWhiteMovedTwoRightAndTwoDown) {

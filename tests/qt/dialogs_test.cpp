@@ -9,6 +9,11 @@ namespace qxtest {
 namespace {
 
 using namespace qx;
+using dialogs::cancelPicture;
+using dialogs::okPicture;
+using duopick::arrowFace;
+using duopick::Face;
+using duopick::Pointing;
 
 const QColor kLightGray(192, 192, 192);
 const QColor kDarkGray(128, 128, 128);
@@ -16,8 +21,9 @@ const QColor kDarkGray(128, 128, 128);
 // Whether the window shows the picture at the object's place, one picture pixel to one pixel.
 // The captions of OK and Cancel overlap the right edge of their pictures in the design, so the
 // pixels under a caption (its text and focus frame are drawn over the picture) are not compared.
-::testing::AssertionResult showsPicture(const QImage& image, const UIObject& bitmap, const Picture& pic,
-                                        const UIObject& caption = {}) {
+::testing::AssertionResult showsPicture(const QImage& image, const UIObject& bitmap,
+                                        const std::shared_ptr<const Picture>& shown, const UIObject& caption = {}) {
+    const Picture& pic = *shown;
     const QRect covered = caption ? pixelsOf(caption) : QRect();
     const QRect at = pixelsOf(bitmap);
     if (at.size() != QSize(pic.width(), pic.height()))
@@ -25,7 +31,7 @@ const QColor kDarkGray(128, 128, 128);
                                              << " pixels, its picture " << pic.width() << "x" << pic.height();
     for (int y = 0; y < pic.height(); ++y)
         for (int x = 0; x < pic.width(); ++x) {
-            const Rgb c = pic.at(x, y);
+            const Color c = pic.at(x, y);
             if (covered.contains(at.x() + x, at.y() + y)) continue;
             if (image.pixelColor(at.x() + x, at.y() + y) != QColor(c.r, c.g, c.b))
                 return ::testing::AssertionFailure() << bitmap.name() << " differs at picture pixel " << x << ", " << y;

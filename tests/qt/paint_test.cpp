@@ -36,7 +36,7 @@ TEST_F(PaintTest, ABitmapShowsItsPicturePixelForPixelAndNothingMore) {
     const Picture pic = testPicture();
     for (int y = 0; y < pic.height(); ++y)
         for (int x = 0; x < pic.width(); ++x) {
-            const Rgb c = pic.at(x, y);
+            const Color c = pic.at(x, y);
             EXPECT_EQ(at(image, 20 + x, 40 + y), QColor(c.r, c.g, c.b)) << "picture pixel " << x << ", " << y;
         }
     // Not stretched, not shifted: the page shows right next to it.
@@ -189,7 +189,7 @@ TEST_F(PaintTest, AtTwiceTheRatioPicturesGrowByWholePixelsAndFramesStayOnePixel)
     const Picture pic = testPicture();
     for (int y = 0; y < pic.height(); ++y)
         for (int x = 0; x < pic.width(); ++x) {
-            const Rgb c = pic.at(x, y);
+            const Color c = pic.at(x, y);
             for (int dy = 0; dy < 2; ++dy)
                 for (int dx = 0; dx < 2; ++dx)
                     EXPECT_EQ(at(image, 2 * (20 + x) + dx, 2 * (40 + y) + dy), QColor(c.r, c.g, c.b))

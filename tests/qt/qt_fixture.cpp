@@ -109,7 +109,7 @@ const FormDefinition& mainForm() {
 
 Picture testPicture() {
     // Every pixel its own colour, so a picture shifted, stretched or blurred by one pixel shows.
-    std::vector<Rgb> pixels;
+    std::vector<Color> pixels;
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 5; ++x)
             pixels.push_back({static_cast<std::uint8_t>(40 * x), static_cast<std::uint8_t>(60 * y), 77});

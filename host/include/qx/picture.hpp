@@ -6,32 +6,25 @@
 #include <string_view>
 #include <vector>
 
+#include "qx/values.hpp"
+
 namespace qx {
-
-// One pixel colour, each channel 0-255.
-struct Rgb {
-    std::uint8_t r = 0;
-    std::uint8_t g = 0;
-    std::uint8_t b = 0;
-
-    constexpr bool operator==(const Rgb&) const = default;
-};
 
 // One palette line of pixel art: the character used in the rows, and the colour it stands for.
 // Written in source as {'g', {0, 128, 0}}, it reads like the "c r g b" lines of a pixel-art file.
 struct PaletteEntry {
     char key;
-    Rgb colour;
+    Color colour;
 };
 
 // An immutable picture: one colour per pixel, stored row by row from the top-left corner.
 class Picture {
 public:
     // Throws std::invalid_argument unless pixels holds exactly width * height colours.
-    Picture(int width, int height, std::vector<Rgb> pixels);
+    Picture(int width, int height, std::vector<Color> pixels);
 
     // A picture of a single colour.
-    static Picture filled(int width, int height, Rgb colour);
+    static Picture filled(int width, int height, Color colour);
 
     // Builds a picture from pixel art: each row is a string of palette keys, one per pixel, top row first.
     // Art is compiled-in data, so any fault in it is a programming error: an empty picture, rows of unequal
@@ -43,7 +36,7 @@ public:
     int height() const { return height_; }
 
     // Throws std::out_of_range for a point outside the picture.
-    Rgb at(int x, int y) const;
+    Color at(int x, int y) const;
 
     // The picture flipped left to right.
     Picture mirrored() const;
@@ -51,10 +44,10 @@ public:
     // This picture with top drawn over it, top's left corner at (x, y). Pixels of top whose colour is
     // clear are see-through, which lets separately drawn layers be combined; whatever part of top falls
     // outside this picture is cut off.
-    Picture overlaid(const Picture& top, int x, int y, Rgb clear) const;
+    Picture overlaid(const Picture& top, int x, int y, Color clear) const;
 
     // The distinct colours used, in the order they first occur reading row by row.
-    std::vector<Rgb> colours() const;
+    std::vector<Color> colours() const;
     std::size_t colourCount() const { return colours().size(); }
 
     bool operator==(const Picture&) const = default;
@@ -62,7 +55,7 @@ public:
 private:
     int width_;
     int height_;
-    std::vector<Rgb> pixels_;
+    std::vector<Color> pixels_;
 };
 
 }  // namespace qx

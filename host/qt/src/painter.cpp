@@ -59,7 +59,7 @@ const QImage& imageOf(const std::shared_ptr<const Picture>& picture, int factor)
         for (int y = 0; y < picture->height(); ++y) {
             auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
             for (int x = 0; x < picture->width(); ++x) {
-                const Rgb c = picture->at(x, y);
+                const Color c = picture->at(x, y);
                 line[x] = qRgb(c.r, c.g, c.b);
             }
         }
