@@ -59,7 +59,8 @@ bench:
 		mkdir -p build; \
 		build-release/bin/qxbench --benchmark_out=build/bench.json --benchmark_out_format=json; \
 	else \
-		echo "make bench: build-release/bin/qxbench was not built"; \
+		echo "make bench: build-release/bin/qxbench was not built" >&2; \
+		exit 1; \
 	fi
 	@if [[ -x build-release/bin/qxpeers ]] && command -v zenity dialog whiptail tmux >/dev/null; then \
 		$(run_peers); \

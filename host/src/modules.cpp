@@ -178,7 +178,6 @@ OpenResult loadModule(std::string_view path, ModuleKind kind, std::shared_ptr<Mo
     if (!handle) return OpenResult::failure(file.filename().string() + " is not a loadable module: " + error);
     auto module = std::make_shared<Module>();
     module->handle = handle;
-    module->file = file.string();
     module->loader = via;
     ++state().liveModules;  // from here on, the Module unloads the file on every way out
 
@@ -273,7 +272,6 @@ OpenResult LibraryRef::open(std::string_view path, std::string_view interfaceId)
         return OpenResult::failure("the library does not offer interface " + std::string(interfaceId));
     }
     auto entry = std::make_unique<LibraryEntry>();
-    entry->file = module->file;
     entry->module = std::move(module);
     entry->instance = std::move(instance);
     entry->refs = 1;

@@ -133,14 +133,12 @@ struct Module {
     void* handle = nullptr;
     const void* base = nullptr;  // where the file's code is mapped, to tell its addresses
     const ModuleDescriptor* descriptor = nullptr;
-    std::string file;
     // The loader that loaded the file unloads it, even if a test has replaced the loader since.
     std::shared_ptr<ModuleLoader> loader;
     ~Module();
 };
 
 struct LibraryEntry {
-    std::string file;
     std::shared_ptr<Module> module;
     std::unique_ptr<LibraryBase> instance;
     int refs = 0;

@@ -21,6 +21,24 @@ String upper(String s) {
 
 SmallInt position(LongInt n) { return SmallInt(static_cast<std::int16_t>(n)); }
 
+// Where a list stood before a routine went through its items one by one, making each current:
+// its current item and its scroll position. A routine that only read the items puts both back
+// as they were; one that changed them puts both back within what the list holds now.
+struct ListPlace {
+    LongInt position;
+    Point scroll;
+
+    static ListPlace of(const UIObject& list) { return {list.listSelection(), list.scroll()}; }
+    void restore(UIObject& list) const {
+        list.setListSelection(position);
+        list.setScroll(scroll);
+    }
+    void restoreWithin(UIObject& list) const {
+        list.setListSelection(std::min(list.listCount(), position));
+        list.setScroll(Point(0, std::min(scroll.y(), list.fullSize().y())));
+    }
+};
+
 // The current item's text, made right where it is to stay: emplace_back constructs its element
 // from this conversion's result directly, so each string is copied once and never moved after.
 struct CurrentItem {
@@ -125,11 +143,9 @@ template <class Write>
 void QxUtilsLibrary::rebuild(UIObject list, Write write) {
     setMouseShape(MouseShape::MouseWait);
     qx_setSmooth(true);
-    const LongInt savedPosition = list.listSelection();
-    const Point savedScroll = list.scroll();
+    const ListPlace place = ListPlace::of(list);
     write(list);
-    list.setListSelection(std::min(list.listCount(), savedPosition));
-    list.setScroll(Point(0, std::min(savedScroll.y(), list.fullSize().y())));
+    place.restoreWithin(list);
     qx_setSmooth(false);
     setMouseShape(MouseShape::MouseArrow);
 }
@@ -158,8 +174,7 @@ void QxUtilsLibrary::qx_listToArray(const UIObject& targetList, listArray& lArra
     if (!withinRange(count)) return;
 
     qx_setSmooth(true);
-    const LongInt savedPosition = list.listSelection();
-    const Point savedScroll = list.scroll();
+    const ListPlace place = ListPlace::of(list);
     // Built afresh rather than resized and then assigned: each string is constructed once, in
     // place, instead of blank first and overwritten after.
     auto& out = lArray.items();
@@ -170,8 +185,7 @@ void QxUtilsLibrary::qx_listToArray(const UIObject& targetList, listArray& lArra
         out.emplace_back(CurrentItem{list});
     }
     // Making each item current scrolled the list; both go back exactly as they were.
-    list.setListSelection(savedPosition);
-    list.setScroll(savedScroll);
+    place.restore(list);
     qx_setSmooth(false);
 }
 
@@ -205,8 +219,7 @@ void QxUtilsLibrary::qx_listToList(const UIObject& targetList, const UIObject& s
     UIObject list = targetList;
     setMouseShape(MouseShape::MouseWait);
     qx_setSmooth(true);
-    const LongInt savedPosition = list.listSelection();
-    const Point savedScroll = list.scroll();
+    const ListPlace place = ListPlace::of(list);
     listArray sourceItems;
     qx_listToArray(sourceList, sourceItems);
     if (clearListFlag) {
@@ -216,8 +229,7 @@ void QxUtilsLibrary::qx_listToList(const UIObject& targetList, const UIObject& s
         qx_listToArray(list, targetItems);
         rebuild(list, [&](UIObject& l) { writeMerged(l, sourceItems, targetItems); });
     }
-    list.setListSelection(std::min(list.listCount(), savedPosition));
-    list.setScroll(Point(0, std::min(list.fullSize().y(), savedScroll.y())));
+    place.restoreWithin(list);
     qx_setSmooth(false);
     setMouseShape(MouseShape::MouseArrow);
 }
@@ -230,8 +242,7 @@ SmallInt QxUtilsLibrary::qx_findItem(const UIObject& targetList, const String& s
     if (!withinRange(count)) return {};
 
     qx_setSmooth(true);
-    const LongInt savedPosition = list.listSelection();
-    const Point savedScroll = list.scroll();
+    const ListPlace place = ListPlace::of(list);
     LongInt found = 0;
     if (count > 0) {
         const String wanted = ignoreCase ? upper(searchValue) : String();
@@ -241,9 +252,8 @@ SmallInt QxUtilsLibrary::qx_findItem(const UIObject& targetList, const String& s
                                           : list.listValue() == searchValue;
             if (match) found = n;
         }
-        list.setListSelection(savedPosition);
     }
-    list.setScroll(savedScroll);
+    place.restore(list);
     qx_setSmooth(false);
     return position(found);
 }
@@ -258,16 +268,14 @@ String QxUtilsLibrary::qx_removeItem(const UIObject& targetList, SmallInt itemPo
     String removed;
     // A blank position reads as 0, so it is out of range like any other.
     if (itemPosition.value() > 0 && itemPosition.value() <= count) {
-        const LongInt savedPosition = list.listSelection();
-        const Point savedScroll = list.scroll();
+        const ListPlace place = ListPlace::of(list);
         listArray items;
         qx_listToArray(list, items);
         removed = std::move(items[itemPosition.value()]);
         rebuild(list, [&](UIObject& l) {
             writeItemsWithout(l, items, static_cast<std::size_t>(itemPosition.value() - 1));
         });
-        list.setListSelection(std::min(list.listCount(), savedPosition));
-        list.setScroll(Point(0, std::min(list.fullSize().y(), savedScroll.y())));
+        place.restoreWithin(list);
     }
     qx_setSmooth(false);
     return removed;
@@ -279,8 +287,7 @@ SmallInt QxUtilsLibrary::qx_addItem(const UIObject& targetList, const String& it
     if (!withinRange(std::int64_t{list.listCount()} + 1)) return {};
 
     qx_setSmooth(true);
-    const LongInt savedPosition = list.listSelection();
-    const Point savedScroll = list.scroll();
+    const ListPlace place = ListPlace::of(list);
     listArray items;
     qx_listToArray(list, items);
     listArray added{itemToAdd};
@@ -291,8 +298,8 @@ SmallInt QxUtilsLibrary::qx_addItem(const UIObject& targetList, const String& it
     const auto before = std::find_if(current.begin(), current.end(), [&](const String& s) { return !(s < itemToAdd); });
     const LongInt at = static_cast<LongInt>(before - current.begin()) + 1;
     rebuild(list, [&](UIObject& l) { writeMerged(l, items, added); });
-    list.setListSelection(savedPosition);
-    list.setScroll(savedScroll);
+    // The list only grew, so the old position and scroll are still within it.
+    place.restore(list);
     qx_setSmooth(false);
     return position(at);
 }
