@@ -52,6 +52,25 @@ TEST_F(LoopsTest, WindowFramesFollowTheDesign) {
     }
 }
 
+// A window manager keeps a window above the one it is transient for: each form's window is
+// transient for its opener's, and the first form's for the application's own window when the
+// application names one.
+TEST_F(LoopsTest, EachWindowIsTransientForItsOpeners) {
+    for (const bool named : {false, true}) {
+        SCOPED_TRACE(named ? "the application names its window" : "no window named");
+        QWidget application;
+        application.setWindowTitle("Application");
+        application.show();
+        if (named) display().setOpenerWindow(&application);
+        Form first = open();
+        Form second = open();
+        EXPECT_EQ(window(first)->windowHandle()->transientParent(), named ? application.windowHandle() : nullptr);
+        EXPECT_EQ(window(second)->windowHandle()->transientParent(), window(first)->windowHandle());
+        display().setOpenerWindow(nullptr);
+        Runtime::instance().closeAll();
+    }
+}
+
 TEST_F(LoopsTest, TheTitleFollowsTheForm) {
     Form form = open();
     EXPECT_EQ(window(form)->windowTitle(), "Test");

@@ -174,6 +174,8 @@ void QtDisplay::setUser(NextAction next) {
 
 void QtDisplay::setMessageShown(MessageShown shown) { core_->shown = std::move(shown); }
 
+void QtDisplay::setOpenerWindow(QWidget* window) { core_->applicationWindow = window; }
+
 QWidget* QtDisplay::window(const Form& form) const { return core_->windowOf(form); }
 
 QWidget* QtDisplay::messageBoxWidget() const {
@@ -212,11 +214,17 @@ void QtDisplay::closeWindows() {
 void QtDisplay::formOpened(Form form) {
     Core& c = *core_;
     if (c.windowOf(form)) return;
-    // The window opens over the one it came from, or in the middle of the screen.
-    FormWindow* opener = c.windows.empty() ? nullptr : c.windows.back();
+    // The window opens over the one it came from, or in the middle of the screen. A window
+    // manager keeps a window above the one it is transient for.
+    QWidget* opener = c.windows.empty() ? c.applicationWindow.data() : c.windows.back();
+    if (opener) {
+        opener = opener->window();
+        opener->winId();
+    }
     auto* w = new FormWindow(c, form);
     c.windows.push_back(w);
     w->winId();  // a native window now, so that it can be given its opener below
+    setFrameHints(*w, form.frame());
     if (opener && opener->windowHandle()) {
         w->windowHandle()->setTransientParent(opener->windowHandle());
         w->move(opener->geometry().center() - w->rect().center());

@@ -45,6 +45,7 @@ struct QtDisplay::Core {
     std::vector<std::size_t> acting;           // for each user action running: frames at its start
     NextAction user;
     MessageShown shown;
+    QPointer<QWidget> applicationWindow;  // the opener of forms opened while no form window is
     std::exception_ptr pending;  // what stopped the run, waiting to be rethrown
     bool stopping = false;
     QObject context;  // owns the idle timer and the queued calls
@@ -180,6 +181,11 @@ struct ScrollBar {
 ScrollBar scrollBarOf(const UIObject& list, const FormWindow& widget);
 // Scrolls a list so that `row` (from 0) is its top row, kept within what can be scrolled.
 void scrollListTo(UIObject list, LongInt row);
+
+// Tells an X window manager the decorations of the form's frame, which Qt leaves to its
+// defaults for dialogs (x11.cpp); called once the window is native, before it is first mapped.
+// Nothing on other platforms.
+void setFrameHints(QWidget& window, WindowFrame frame);
 
 // Key names, in keys.cpp: a Qt key and the runtime's name for it ("" when it has none).
 std::string keyName(int qtKey);

@@ -57,6 +57,10 @@ public:
     // person at the screen acts.
     void setUser(NextAction next);
     void setMessageShown(MessageShown shown);
+    // For an application that installs this display into its own QApplication: the window of
+    // its own that a form opened while no form's window is open stands over, transient for it
+    // (and modal over it while the form waits), as each form's window stands over its opener's.
+    void setOpenerWindow(QWidget* window);
 
 
     // The window of an open form, or null.

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Under a real window manager (openbox), read back with xprop what each window asks of it: the
+# demonstration keeps its window menu and its minimise and maximise buttons; each dialog asks for
+# a title bar and a border only, and is transient for the demonstration's window, above it.
+#
+# Usage: window_manager.sh <pickdemo>
+set -euo pipefail
+
+source "$(dirname -- "${BASH_SOURCE[0]}")/xserver.sh"
+
+(( $# == 1 )) || fail "usage: window_manager.sh <pickdemo>"
+pickdemo=$1
+[[ -x $pickdemo ]] || fail "$pickdemo was not built"
+require_tools openbox xprop
+start_xserver
+
+openbox --sm-disable --config-file /dev/null >"$work/openbox.log" 2>&1 &
+started_pids+=("$!")
+for _ in $(seq 100); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  sleep 0.1
+done
+xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fail "openbox did not start: $(cat "$work/openbox.log")"
+
+# The Motif hints' flags and decorations: flag 2 says the decorations are given; decoration bits
+# 0x10, 0x20 and 0x40 are the window menu, minimise and maximise.
+motif() { xprop -id "$1" _MOTIF_WM_HINTS | sed -n 's/.* = \(.*\)/\1/p' | tr -d ' '; }
+decorations() { motif "$1" | cut -d, -f3; }
+hint_flags() { motif "$1" | cut -d, -f1; }
+hex() { printf '0x%x' "$1"; }
+
+timeout --kill-after=5 120 "$pickdemo" --display qt >"$work/out" 2>&1 </dev/null &
+started_pids+=("$!")
+demo=$(window_named '^Multi-Selection List Example$') || fail "no pickdemo window appeared; it printed: $(cat "$work/out")"
+(( ($(decorations "$demo") & 0x70) == 0x70 )) \
+  || fail "the demonstration's window lost its menu or buttons: $(motif "$demo")"
+
+check_dialog() {  # WHAT: the dialog on the screen now
+  local dialog
+  dialog=$(window_named '^ $') || fail "the $1 did not open"
+  (( $(hint_flags "$dialog") & 2 )) || fail "the $1 leaves its decorations to the window manager: $(motif "$dialog")"
+  (( ($(decorations "$dialog") & 0x70) == 0 )) || fail "the $1 has a menu, minimise or maximise: $(motif "$dialog")"
+  xprop -id "$dialog" WM_TRANSIENT_FOR | grep -q "window id # $(hex "$demo")\$" \
+    || fail "the $1 is not transient for the demonstration: $(xprop -id "$dialog" WM_TRANSIENT_FOR)"
+  # The stacking list runs from bottom to top.
+  local stacking
+  stacking=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,/ /g')
+  [[ " $stacking " == *" $(hex "$demo") "*" $(hex "$dialog") "* ]] \
+    || fail "the $1 is not above the demonstration: $stacking"
+  echo "$dialog"
+}
+gone() {  # WINDOW: wait until it is no longer shown
+  for _ in $(seq 100); do
+    xdotool search --onlyvisible --name '^ $' 2>/dev/null | grep -qx "$1" || return 0
+    sleep 0.1
+  done
+  fail "a dialog did not close"
+}
+
+# #BUTTON4 (centre pixel 233, 261) opens the two-list dialog; its Cancel is at pixel (421, 432).
+click_at "$demo" 233 261
+dialog=$(check_dialog "two-list dialog")
+click_at "$dialog" 421 432
+gone "$dialog"
+# #BUTTON6 (233, 354) opens the one-list dialog; its Cancel is at pixel (241, 439).
+click_at "$demo" 233 354
+dialog=$(check_dialog "one-list dialog")
+click_at "$dialog" 241 439
+gone "$dialog"
+echo "e2e: under openbox the dialogs have a title bar only and stand above their opener"
