@@ -58,6 +58,12 @@ check 0 "$(<"$work/most")\n" '' "$qxpick" many --display headless --script "$wor
 check 2 '' 'qxpick: 32768 items for the Selected list: a list holds at most 32,767' \
   "$qxpick" many "${headless[@]}" --selected-from "$work/too_many" x
 
+# A choice that cannot be written to standard output is no answer: status 2, and why.
+"$qxpick" one "${headless[@]}" a >/dev/full 2>"$work/full_err"
+rc=$?
+[[ $rc -eq 2 ]] && grep -qF 'qxpick: cannot write the choice to standard output' "$work/full_err" ||
+  { echo "FAIL: qxpick one >/dev/full: exit $rc, said: $(cat "$work/full_err")"; failures=$((failures + 1)); }
+
 # --help prints the whole usage on standard output; --version the toolkit's version.
 "$qxpick" --help >"$work/help" 2>"$work/help_err"
 rc=$?

@@ -40,8 +40,8 @@ void declare(Session& session) {
               "others. With --selected-from and --null, FILE holds NUL-ended items too.\n"
               "\n"
               "Exit status: 0 OK; 1 Cancel or the window closed; 2 a usage error, a script that\n"
-              "cannot go on, or no display; 3 the toolkit's modules cannot be opened; 4 the\n"
-              "connection to the display was lost.\n"
+              "cannot go on, no display, or a choice that cannot be written; 3 the toolkit's\n"
+              "modules cannot be opened; 4 the connection to the display was lost.\n"
               "\n"
               "Example: choice=$(ls | qxpick one --title \"Open which file?\") || exit 1");
 }
@@ -117,7 +117,8 @@ int pick(Session& s) {
     if (OpenResult r = lib.open(kQxUtilsPath); !r)
         s.fail(kExitCannotOpen, "cannot open the toolkit's library " + std::string(kQxUtilsPath) + ": " + r.why);
     const int status = many ? pickMany(s, *lib, items, separator) : pickOne(s, *lib, items, separator);
-    std::cout.flush();
+    // A choice that never reached the caller must not look like an answer.
+    if (!std::cout.flush()) s.fail(kExitUsage, "cannot write the choice to standard output");
     return status;
 }
 
