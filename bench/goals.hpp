@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "spread.hpp"
+
 namespace qxbench {
 
 // What the repetitions of one benchmark measured: real time per iteration, and each counter.
@@ -19,12 +21,6 @@ struct Samples {
 
 // Every benchmark of this process that ran, by name.
 std::map<std::string, Samples>& results();
-
-// The median of a set of samples and its spread: the quartiles around it.
-struct Spread {
-    double median = 0, low = 0, high = 0;
-};
-Spread spreadOf(std::vector<double> samples);
 
 // One judged figure: a benchmark's time per iteration (or one of its counters), times a factor.
 struct Term {

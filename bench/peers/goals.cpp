@@ -1,6 +1,7 @@
 // The goals of the peer benchmark, each judged from the medians of this one run. A ratio whose
 // interquartile range (ours' quartiles over the reference's) holds the limit is too close to call.
 #include <cstdio>
+#include <tuple>
 
 #include "results.hpp"
 
@@ -61,17 +62,18 @@ std::vector<Verdict> judge(const Results& results) {
         v.limit = goal.limit;
         v.absolute = goal.reference.empty();
         v.unit = unitOf(goal.measure);
-        const Program* ours = results.program(goal.ours);
-        const Program* reference = v.absolute ? nullptr : results.program(goal.reference);
-        if (ours && !ours->unavailable.empty()) {
-            v.verdict = "not available: " + ours->unavailable;
-        } else if (reference && !reference->unavailable.empty()) {
-            v.verdict = "not available: " + reference->unavailable;
+        const Program* oursProgram = results.program(goal.ours);
+        const Program* peer = v.absolute ? nullptr : results.program(goal.reference);
+        if (oursProgram && !oursProgram->unavailable.empty()) {
+            v.verdict = "not available: " + oursProgram->unavailable;
+        } else if (peer && !peer->unavailable.empty()) {
+            v.verdict = "not available: " + peer->unavailable;
         }
-        const Spread a = results.spread(goal.ours, goal.oursItems, goal.measure);
-        const Spread b = v.absolute ? Spread{1, 1, 1, 1, 1, 1}
-                                    : results.spread(goal.reference, goal.referenceItems, goal.measure);
-        if (v.verdict.empty() && (a.n == 0 || b.n == 0 || b.median <= 0 || b.q1 <= 0)) v.verdict = "not run";
+        const std::vector<double> ours = results.values(goal.ours, goal.oursItems, goal.measure);
+        const std::vector<double> reference =
+            v.absolute ? std::vector<double>{1} : results.values(goal.reference, goal.referenceItems, goal.measure);
+        const Spread a = spreadOf(ours), b = spreadOf(reference);
+        if (v.verdict.empty() && (ours.empty() || reference.empty() || b.low <= 0)) v.verdict = "not run";
         if (!v.verdict.empty()) {
             out.push_back(v);
             continue;
@@ -79,8 +81,8 @@ std::vector<Verdict> judge(const Results& results) {
         v.ours = a.median;
         v.reference = v.absolute ? goal.limit : b.median;
         v.ratio = a.median / b.median;
-        v.low = a.q1 / b.q3;
-        v.high = a.q3 / b.q1;
+        v.low = a.low / b.high;
+        v.high = a.high / b.low;
         if (v.low <= goal.limit && goal.limit <= v.high && v.low < v.high) {
             v.verdict = "too close to call";
         } else if (v.ratio <= goal.limit) {

@@ -221,7 +221,11 @@ int runAll(const Options& o) {
     r.loadAfter = loadAverage();
 
     printReport(std::cout, r);
-    if (!o.json.empty()) writeJson(o.json, r);
+    if (!o.json.empty()) {
+        writeJson(o.json, r);
+        const std::string picture = fs::path(o.json).replace_extension(".svg").string();
+        if (!writePicture(picture, r)) std::cerr << "qxpeers: no picture written to " << picture << "\n";
+    }
     return 0;
 }
 

@@ -20,14 +20,6 @@ const std::pair<const char*, const char*> kMeasures[] = {
     {"move_cells", "cells changed"},
 };
 
-// The value at fraction f of sorted values, interpolated between neighbours.
-double quantile(const std::vector<double>& sorted, double f) {
-    const double at = f * static_cast<double>(sorted.size() - 1);
-    const std::size_t below = static_cast<std::size_t>(std::floor(at));
-    const std::size_t above = std::min(below + 1, sorted.size() - 1);
-    return sorted[below] + (sorted[above] - sorted[below]) * (at - static_cast<double>(below));
-}
-
 std::string number(double v) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, v >= 1000 ? "%.0f" : v >= 100 ? "%.1f" : "%.2f", v);
@@ -53,19 +45,6 @@ std::string json(double v) { return std::isfinite(v) ? number(v) : "null"; }
 
 }  // namespace
 
-Spread spreadOf(std::vector<double> values) {
-    Spread s;
-    s.n = values.size();
-    if (values.empty()) return s;
-    std::sort(values.begin(), values.end());
-    s.median = quantile(values, 0.5);
-    s.q1 = quantile(values, 0.25);
-    s.q3 = quantile(values, 0.75);
-    s.min = values.front();
-    s.max = values.back();
-    return s;
-}
-
 const Program* Results::program(const std::string& name) const {
     for (const Program& p : programs) {
         if (p.name == name) return &p;
@@ -80,17 +59,17 @@ const Series* Results::find(const std::string& name, std::size_t items) const {
     return nullptr;
 }
 
-Spread Results::spread(const std::string& name, std::size_t items, const std::string& measure) const {
+std::vector<double> Results::values(const std::string& name, std::size_t items, const std::string& measure) const {
     const Series* s = find(name, items);
     if (!s) return {};
     auto it = s->figures.find(measure);
-    return it == s->figures.end() ? Spread{} : spreadOf(it->second);
+    return it == s->figures.end() ? std::vector<double>{} : it->second;
 }
 
 void printReport(std::ostream& out, const Results& r) {
     char line[512];
     out << "Peers: " << r.rounds << " rounds, each running every program at every size once, in a new random order;\n"
-        << "figures are median [min - max] over the runs. A series whose run takes over "
+        << "figures are median [quartiles] over the runs. A series whose run takes over "
         << number(r.capAfterMs / 1000) << " s is capped at " << r.capRuns << " runs, spread over the rounds.\n"
         << "Load average " << number(r.loadBefore) << " at the start, " << number(r.loadAfter) << " at the end, on "
         << r.cores << " cores.\n";
@@ -120,9 +99,10 @@ void printReport(std::ostream& out, const Results& r) {
             std::snprintf(line, sizeof line, "%-30s %7s %5zu", s.program.c_str(), withCommas(s.items).c_str(), runs);
             out << line;
             for (const char* measure : shown) {
-                const Spread sp = r.spread(s.program, s.items, measure);
-                std::string cell = sp.n == 0 ? "-"
-                                             : number(sp.median) + " [" + number(sp.min) + " - " + number(sp.max) + "]";
+                const std::vector<double> values = r.values(s.program, s.items, measure);
+                const Spread sp = spreadOf(values);
+                std::string cell = values.empty() ? "-"
+                                                  : number(sp.median) + " [" + number(sp.low) + " - " + number(sp.high) + "]";
                 std::snprintf(line, sizeof line, "  %-28s", cell.c_str());
                 out << line;
             }
@@ -150,8 +130,9 @@ void printReport(std::ostream& out, const Results& r) {
         std::snprintf(line, sizeof line, "  %-56s", title.c_str());
         out << line;
         for (std::size_t items : r.sizes) {
-            const Spread a = r.spread(pair.ours, items, pair.measure), b = r.spread(pair.peer, items, pair.measure);
-            std::snprintf(line, sizeof line, " %9s", a.n && b.n && b.median > 0 ? number(a.median / b.median).c_str() : "-");
+            const std::vector<double> a = r.values(pair.ours, items, pair.measure), b = r.values(pair.peer, items, pair.measure);
+            const double ratio = a.empty() || b.empty() ? 0 : spreadOf(a).median / spreadOf(b).median;
+            std::snprintf(line, sizeof line, " %9s", ratio > 0 ? number(ratio).c_str() : "-");
             out << line;
         }
         out << "\n";
@@ -202,9 +183,8 @@ void writeJson(const std::string& path, const Results& r) {
         out << ", \"failed\": " << s.errors.size();
         for (const auto& [measure, values] : s.figures) {
             const Spread sp = spreadOf(values);
-            out << ",\n     " << json(measure) << ": {\"median\": " << json(sp.median) << ", \"q1\": " << json(sp.q1)
-                << ", \"q3\": " << json(sp.q3) << ", \"min\": " << json(sp.min) << ", \"max\": " << json(sp.max)
-                << ", \"runs\": [";
+            out << ",\n     " << json(measure) << ": {\"median\": " << json(sp.median) << ", \"q1\": " << json(sp.low)
+                << ", \"q3\": " << json(sp.high) << ", \"runs\": [";
             for (std::size_t k = 0; k < values.size(); ++k) out << (k ? ", " : "") << json(values[k]);
             out << "]}";
         }

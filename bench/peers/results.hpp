@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "spread.hpp"
+
 namespace qxpeers {
 
 // The programs by the names the report and the goals use.
@@ -19,11 +21,8 @@ inline constexpr const char* kWhiptail = "whiptail --menu";
 
 inline constexpr std::size_t kSizes[] = {1000, 10000, 32767};
 
-struct Spread {
-    std::size_t n = 0;
-    double median = 0, q1 = 0, q3 = 0, min = 0, max = 0;
-};
-Spread spreadOf(std::vector<double> values);
+using qxbench::Spread;
+using qxbench::spreadOf;
 
 struct Series {
     std::string program;
@@ -52,8 +51,8 @@ struct Results {
 
     const Program* program(const std::string& name) const;
     const Series* find(const std::string& program, std::size_t items) const;
-    // The spread of one measure, or n = 0 when the series has none.
-    Spread spread(const std::string& program, std::size_t items, const std::string& measure) const;
+    // One measure's value in each run of a series; empty when it has none.
+    std::vector<double> values(const std::string& program, std::size_t items, const std::string& measure) const;
 };
 
 struct Verdict {
@@ -67,5 +66,7 @@ std::vector<Verdict> judge(const Results& results);
 
 void printReport(std::ostream& out, const Results& results);
 void writeJson(const std::string& path, const Results& results);
+// The picture beside the JSON file: each measure against list size, ours beside the peers.
+bool writePicture(const std::string& path, const Results& results);
 
 }  // namespace qxpeers
