@@ -186,7 +186,8 @@ inline void markDirty(Node* n) {
     f->changedNodes.push_back(n);
     if (!f->dirty) noteChanged(f);
 }
-// A change to every row of a list object: its count or its scroll position.
+// A change to every row of a list object: its count, its scroll position, or how the whole
+// object shows (shown or hidden, its frame). On any other object it is markDirty.
 inline void markAllRows(Node* n) {
     n->allRowsChanged = true;
     markDirty(n);

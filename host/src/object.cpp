@@ -162,7 +162,7 @@ void UIObject::setVisible(bool v) {
     Node* n = node();
     if (!n || n->visible == v) return;
     n->visible = v;
-    detail::markDirty(n);
+    detail::markAllRows(n);
 }
 
 FrameStyle UIObject::frameStyle() const {
@@ -174,7 +174,7 @@ void UIObject::setFrameStyle(FrameStyle s) {
     Node* n = node();
     if (!n || n->look.frame == s) return;
     n->look.frame = s;
-    detail::markDirty(n);
+    detail::markAllRows(n);
 }
 
 Color UIObject::frameColor() const {
@@ -186,7 +186,7 @@ void UIObject::setFrameColor(Color c) {
     Node* n = node();
     if (!n || n->look.frameColor == c) return;
     n->look.frameColor = c;
-    detail::markDirty(n);
+    detail::markAllRows(n);
 }
 
 String UIObject::value() const {
@@ -200,6 +200,7 @@ void UIObject::setValue(String v) {
     Node* n = node();
     if (!n) return;
     if (n->cls == ObjectClass::List) return setListValue(std::move(v));
+    if (n->value == v) return;
     n->value = std::move(v);
     detail::markDirty(n);
 }
@@ -233,6 +234,7 @@ void UIObject::setListCount(LongInt count) {
     Node* n = node();
     if (!n || n->cls != ObjectClass::List) return;
     const auto size = static_cast<std::size_t>(std::max<LongInt>(0, count));
+    if (n->items.size() == size) return;
     n->items.resize(size);
     // The current item cannot outlive its position.
     if (n->selection > static_cast<LongInt>(size)) n->selection = 0;
@@ -242,14 +244,19 @@ void UIObject::setListCount(LongInt count) {
 // The inline parts in the header have checked that this is a list object of an open form.
 void UIObject::setListSelectionAndMark(LongInt pos) {
     Node* n = node();
+    const LongInt before = n->selection;
+    const Point scrolled = n->scroll;
     n->select(pos);
-    detail::markDirty(n);
+    // Making the current item current again changes nothing, so nothing is painted for it.
+    if (n->selection != before || n->scroll != scrolled) detail::markDirty(n);
 }
 
 void UIObject::setListValueAndMark(String v) {
     Node* n = node();
+    String& item = n->items[static_cast<std::size_t>(n->selection - 1)];
+    if (item == v) return;
     n->noteItemChanged(n->selection);
-    n->items[static_cast<std::size_t>(n->selection - 1)] = std::move(v);
+    item = std::move(v);
     detail::markDirty(n);
 }
 
@@ -260,7 +267,7 @@ Point UIObject::scroll() const {
 
 void UIObject::setScroll(Point p) {
     Node* n = node();
-    if (!n) return;
+    if (!n || n->scroll == p) return;
     n->scroll = p;
     detail::markAllRows(n);
 }

@@ -91,6 +91,21 @@ TEST_F(RepaintTest, ADisplayLearnsWhichObjectsAndRowsChangedSinceTheLastPaint) {
         {"the count", [](Form f) { f["theList"].setListCount(5); }, {"theList"}, {true, 0, 0}},
         {"the scroll position", [](Form f) { f["theList"].setScroll({0, 240}); }, {"theList"}, {true, 0, 0}},
         {"a click on an item", [](Form f) { click(f, f["Names.theList"], 2); }, {"theList"}, {false, 2, 2}},
+        {"the list hidden: all of it", [](Form f) { f["theList"].setVisible(false); }, {"theList"}, {true, 0, 0}},
+        {"the list framed: all of it", [](Form f) { f["theList"].setFrameStyle(FrameStyle::SolidFrame); },
+         {"theList"}, {true, 0, 0}},
+        // Writes that leave everything as it was change nothing, so a display paints nothing.
+        {"writes of what is there already",
+         [](Form f) {
+             UIObject list = f["theList"];
+             list.setListSelection(0);
+             list.setScroll({0, 0});
+             list.setListCount(list.listCount());
+             f["Caption"].setValue(f["Caption"].value());
+             f["Caption"].setVisible(true);
+             f["Caption"].setFrameStyle(FrameStyle::NoFrame);
+         },
+         {}, {}},
         {"several objects, each once",
          [](Form f) {
              f["Caption"].setValue("one");
@@ -115,6 +130,16 @@ TEST_F(RepaintTest, ADisplayLearnsWhichObjectsAndRowsChangedSinceTheLastPaint) {
         EXPECT_TRUE(view::changedObjects(form).empty());
         EXPECT_EQ(view::changedRows(form["theList"]), view::ChangedRows{});
     }
+}
+
+TEST_F(RepaintTest, TheCurrentItemWrittenWithItsOwnTextOrMadeCurrentAgainMarksNothing) {
+    UIObject list = form["theList"];
+    list.setListSelection(2);
+    idle();
+    list.setListValue(list.listValue());
+    list.setListSelection(2);
+    EXPECT_FALSE(view::isDirty(form));
+    EXPECT_TRUE(view::changedObjects(form).empty());
 }
 
 TEST_F(RepaintTest, DelayScreenUpdatesHoldsPaintsBackUntilItIsSwitchedOff) {

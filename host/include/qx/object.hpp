@@ -143,10 +143,13 @@ struct ListCore {
     // show it, as a list box does.
     void select(LongInt pos) {
         const LongInt count = static_cast<LongInt>(items.size());
-        noteItemChanged(selection);
-        selection = pos >= 1 && pos <= count ? pos : 0;
+        const LongInt next = pos >= 1 && pos <= count ? pos : 0;
+        if (next != selection) {
+            noteItemChanged(selection);
+            noteItemChanged(next);
+            selection = next;
+        }
         if (selection == 0) return;
-        noteItemChanged(selection);
         const LongInt row = selection - 1;
         const LongInt top = topRow();
         if (row < top)

@@ -128,8 +128,7 @@ void QtDisplay::Core::userRanOut(Frame& innermost) {
 }
 
 void QtDisplay::Core::flushPaints() {
-    for (FormWindow* w : windows)
-        if (w->paintPending() && w->isVisible()) w->repaint();
+    for (FormWindow* w : windows) w->paintChanges();
 }
 
 void QtDisplay::Core::show(FormWindow* w) {

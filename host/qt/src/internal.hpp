@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPalette>
 #include <QPointer>
+#include <QRegion>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTimer>
@@ -108,8 +109,13 @@ public:
     // object: the style caches pixmaps by palette, and a window's own palette() is a copy that
     // Qt resolved for it, a new cache key for each window that has ever opened.
     const QPalette& controlsPalette() const { return core_.palette; }
+    // The form changed: what changed is painted once the loop gets to it, which is after the
+    // action that changed it, so that one paint shows all of the action's changes.
     void requestPaint();
     bool paintPending() const { return paintPending_; }
+    // Paints at once what changed since the last paint, and nothing else; nothing when nothing
+    // changed.
+    void paintChanges();
     // The form has closed: the window only waits to be deleted.
     void markClosing() { closing_ = true; }
     bool closing() const { return closing_; }
@@ -135,9 +141,16 @@ private:
     bool scrollBarPress(QPointF pos);
     void scrollBarDrag(QPointF pos);
 
+    // The window's own state changed where `pixels` are (a scroll bar's pressed part).
+    void windowChanged(const QRect& pixels);
+    // What a paint now has to cover.
+    QRegion changes() const;
+
     QtDisplay::Core& core_;
     Form form_;
     bool paintPending_ = false;
+    bool paintPosted_ = false;
+    QRegion windowDamage_;  // what changed of the window's own state since the last paint
     bool closing_ = false;
     bool shownOnce_ = false;
     int wheelRemainder_ = 0;
@@ -167,7 +180,16 @@ struct ScrollBarPress {
     UIObject list;
     QStyle::SubControl part = QStyle::SC_None;
 };
-void paintForm(QPainter& p, const Form& form, const FormWindow& widget, const ScrollBarPress& pressed);
+// Paints what of the form touches `region`: each object that may draw there, and of a list only
+// the rows in view that do, in drawing order, so the pixels are those of a paint of everything.
+void paintForm(QPainter& p, const Form& form, const FormWindow& widget, const ScrollBarPress& pressed,
+               const QRegion& region);
+// The window's pixels that painting an object may touch.
+QRect pixelsOf(const UIObject& o);
+// The pixels to paint again for what changed since the form's last paint: each changed object's,
+// and of a list whose rows alone changed, those of the rows that are in view.
+QRegion damageOf(const Form& form, const FormWindow& widget);
+QRect windowRectOf(const Form& form);
 // A list object's scroll bar: there is one when its items do not fit.
 bool hasScrollBar(const UIObject& list);
 // Qt's style lays out the parts of a scroll bar from the top left corner of its option's

@@ -16,6 +16,13 @@ namespace {
 
 QColor qcolor(Color c) { return QColor(c.r, c.g, c.b); }
 
+// Row `row` (from 0, the top row in view) of a list at page point `at` whose rows span `area`.
+QRect rowRect(Point at, const QRect& area, LongInt row) {
+    const LongInt y = at.y() + row * kListItemHeight;
+    const int y0 = toPixels(y), y1 = toPixels(y + kListItemHeight);
+    return QRect(area.left(), y0, area.width(), y1 - y0);
+}
+
 // Fonts are sized by the design scale, 20 twips to the point and 12 twips to the pixel, and
 // not by the screen's dots per inch. Qt turns a point size into pixels through the paint
 // device's logical DPI, so the point size given to Qt undoes that.
@@ -73,6 +80,30 @@ const QImage& imageOf(const std::shared_ptr<const Picture>& picture, int factor)
     return e.image;
 }
 
+// Where an object at page point `at` is placed, in the coordinates of what holds it: a page is the
+// origin of everything on it.
+Point placeOf(const UIObject& o, Point origin) {
+    const Rect r = o.rect();
+    return o.objectClass() == ObjectClass::Page ? Point() : Point(origin.x() + r.x, origin.y() + r.y);
+}
+
+// The pixels that painting an object may touch, within the clip of what holds it. Most objects
+// stay inside their rectangle; a Text's one line of glyphs is not cut off at its rectangle and
+// may reach across its container and above and below by up to the font's size, and a Bitmap
+// shows its whole picture from its top left corner.
+QRect inkOf(const UIObject& o, Point at, const QRect& clip) {
+    const QRect r = pixelRect(at, o.rect());
+    const Look& look = o.look();
+    QRect ink = r;
+    if (o.objectClass() == ObjectClass::Text) {
+        const int reach = (look.font.points * 20 + kTwipsPerPixel - 1) / kTwipsPerPixel;
+        ink = QRect(clip.left(), r.top() - reach, clip.width(), r.height() + 2 * reach);
+    } else if (o.objectClass() == ObjectClass::Bitmap && look.picture) {
+        ink = r.united(QRect(r.topLeft(), QSize(look.picture->width(), look.picture->height())));
+    }
+    return ink.intersected(clip);
+}
+
 struct Painter {
     QPainter& p;
     const FormWindow& widget;
@@ -80,6 +111,8 @@ struct Painter {
     UIObject pressedButton;
     Fonts fonts;
     int pictureFactor;
+    // Only what touches this region is drawn: the rest of the window still shows it.
+    const QRegion& region;
 
     void children(const UIObject& o, Point origin, const QRect& clip);
     void object(const UIObject& o, Point at, const QRect& clip);
@@ -95,11 +128,8 @@ void Painter::children(const UIObject& o, Point origin, const QRect& clip) {
     for (std::size_t i = 0; i < n; ++i) {
         const UIObject c = o.child(i);
         if (!c.visible()) continue;  // nor anything inside it
-        const ObjectClass cls = c.objectClass();
-        const Rect r = c.rect();
-        // A page is the origin of the coordinates of everything on it.
-        const Point at = cls == ObjectClass::Page ? Point() : Point(origin.x() + r.x, origin.y() + r.y);
-        object(c, at, clip);
+        const Point at = placeOf(c, origin);
+        if (region.intersects(inkOf(c, at, clip))) object(c, at, clip);
     }
 }
 
@@ -189,9 +219,8 @@ void Painter::list(const UIObject& o, Point at, const QRect& r) {
     p.setFont(fonts.get(look.font));
     for (LongInt row = 0; row < rows && top + row < count; ++row) {
         const LongInt item = top + row + 1;
-        const LongInt y = at.y() + row * kListItemHeight;
-        const int y0 = toPixels(y), y1 = toPixels(y + kListItemHeight);
-        const QRect line(area.left(), y0, area.width(), y1 - y0);
+        const QRect line = rowRect(at, area, row);
+        if (!region.intersects(line)) continue;
         if (item == selection) {
             p.fillRect(line, palette.color(QPalette::Active, QPalette::Highlight));
             p.setPen(palette.color(QPalette::Active, QPalette::HighlightedText));
@@ -227,12 +256,51 @@ void Painter::frame(const UIObject& o, const QRect& r) {
 
 }  // namespace
 
-void paintForm(QPainter& p, const Form& form, const FormWindow& widget, const ScrollBarPress& pressed) {
+QRect windowRectOf(const Form& form) {
+    return QRect(0, 0, toPixels(form.pageRect().width), toPixels(form.pageRect().height));
+}
+
+void paintForm(QPainter& p, const Form& form, const FormWindow& widget, const ScrollBarPress& pressed,
+               const QRegion& region) {
     const qreal ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
-    Painter painter{p, widget, pressed, form.pressedObject(), Fonts(*p.device()),
-                    std::max(1, qRound(ratio))};
-    const QRect all(0, 0, toPixels(form.pageRect().width), toPixels(form.pageRect().height));
-    painter.children(form.root(), Point(), all);
+    Painter painter{p, widget, pressed, form.pressedObject(), Fonts(*p.device()), std::max(1, qRound(ratio)),
+                    region};
+    painter.children(form.root(), Point(), windowRectOf(form));
+}
+
+QRect pixelsOf(const UIObject& o) {
+    // The clip of each container on the way down, as the painter meets them.
+    std::vector<UIObject> chain;
+    for (UIObject c = o; c && c.objectClass() != ObjectClass::Form; c = c.container()) chain.push_back(c);
+    QRect clip = windowRectOf(o.form());
+    Point at;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        at = placeOf(*it, at);
+        if (*it == o) return inkOf(o, at, clip);
+        clip = clip.intersected(pixelRect(at, it->rect()));
+    }
+    return {};
+}
+
+QRegion damageOf(const Form& form, const FormWindow& widget) {
+    QRegion damage;
+    for (const UIObject& o : view::changedObjects(form)) {
+        const QRect ink = pixelsOf(o);
+        const view::ChangedRows rows = view::changedRows(o);
+        // A list whose rows changed and nothing else needs only those of them that are in view.
+        if (o.objectClass() != ObjectClass::List || rows.all || rows.first == 0) {
+            damage += ink;
+            continue;
+        }
+        QRect area = pixelRect(o.pagePosition(), o.rect());
+        if (hasScrollBar(o)) area.setRight(scrollBarOf(o, widget).at.x() - 1);
+        const LongInt top = view::listTopRow(o);
+        const LongInt shown = (o.rect().height + kListItemHeight - 1) / kListItemHeight;
+        const LongInt first = std::max(rows.first, top + 1), last = std::min(rows.last, top + shown);
+        for (LongInt item = first; item <= last; ++item)
+            damage += rowRect(o.pagePosition(), area, item - top - 1).intersected(ink);
+    }
+    return damage;
 }
 
 bool hasScrollBar(const UIObject& list) {

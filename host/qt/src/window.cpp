@@ -59,15 +59,54 @@ FormWindow::FormWindow(QtDisplay::Core& core, Form form)
 
 void FormWindow::requestPaint() {
     paintPending_ = true;
-    update();
+    if (paintPosted_) return;
+    paintPosted_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            paintPosted_ = false;
+            paintChanges();
+        },
+        Qt::QueuedConnection);
 }
 
-void FormWindow::paintEvent(QPaintEvent*) {
-    paintPending_ = false;
+void FormWindow::paintChanges() {
+    // A window not on the screen yet paints all of itself when it is shown.
+    if (!paintPending_ || closing_ || !form_.isOpen() || !isVisible()) return;
+    const QRegion damage = changes();
+    if (damage.isEmpty()) {
+        // Changes that show nowhere, such as to an object of no size: there is nothing to paint,
+        // but they are seen to all the same.
+        paintPending_ = false;
+        windowDamage_ = QRegion();
+        view::notePainted(form_);
+        return;
+    }
+    repaint(damage);
+}
+
+QRegion FormWindow::changes() const {
+    // Before its first paint a form is painted whole, whatever changed.
+    if (view::paintCount(form_) == 0) return rect();
+    return damageOf(form_, *this) + windowDamage_;
+}
+
+void FormWindow::windowChanged(const QRect& pixels) {
+    windowDamage_ += pixels;
+    requestPaint();
+}
+
+void FormWindow::paintEvent(QPaintEvent* e) {
     if (closing_ || !form_.isOpen()) return;
+    // Qt may ask for less than changed (a window uncovered, a part exposed): the rest follows in a
+    // paint of its own, since the changes are forgotten once this paint is noted.
+    const QRegion rest = (paintPending_ ? changes() : QRegion()) - e->region();
+    paintPending_ = false;
+    windowDamage_ = QRegion();
     QPainter p(this);
-    paintForm(p, form_, *this, ScrollBarPress{scrollList_, scrollPart_});
+    paintForm(p, form_, *this, ScrollBarPress{scrollList_, scrollPart_}, e->region());
     view::notePainted(form_);
+    if (!rest.isEmpty()) update(rest);
 }
 
 void FormWindow::press(QMouseEvent* e, bool doubleClick) {
@@ -90,8 +129,8 @@ void FormWindow::mouseReleaseEvent(QMouseEvent* e) {
         // The press went to a scroll bar, so its release does not reach the form either.
         onScrollBar_ = false;
         scrollPart_ = QStyle::SC_None;
+        if (scrollList_) windowChanged(pixelsOf(scrollList_));
         scrollList_ = UIObject();
-        update();
         return;
     }
     core_.callback([&] { input::mouseRelease(form_, pagePointAt(pos)); });
@@ -167,7 +206,7 @@ bool FormWindow::scrollBarPress(QPointF pos) {
         default: break;
     }
     // The pressed part is drawn sunken until the release.
-    update();
+    windowChanged(pixelsOf(list));
     return true;
 }
 

@@ -1,0 +1,209 @@
+// What a paint covers once a form is on the screen: only what changed, nothing when nothing did,
+// and always the pixels that a paint of the whole form would give.
+#include <QApplication>
+#include <QPaintEvent>
+#include <QScreen>
+#include <QTest>
+#include <QWindow>
+#include <functional>
+
+#include "lists.hpp"
+#include "qt_fixture.hpp"
+#include "qx/display.hpp"
+#include "qx/runtime.hpp"
+
+namespace qxtest {
+namespace {
+
+using namespace qx;
+
+// Records the region of every paint event of a window.
+class PaintSpy final : public QObject {
+public:
+    explicit PaintSpy(QWidget* w) { w->installEventFilter(this); }
+    std::vector<QRegion> regions;
+    QRegion all() const {
+        QRegion r;
+        for (const QRegion& one : regions) r += one;
+        return r;
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) regions.push_back(static_cast<QPaintEvent*>(e)->region());
+        return false;
+    }
+};
+
+class DamageTest : public QtTest {
+protected:
+    // Lets Qt's loop run what is due, including paints, whether or not anything changed.
+    static void runLoop() {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+    }
+    // What the window shows now: the offscreen platform's copy of what the window has painted so
+    // far, paint by paint, as a screen would show it.
+    QImage onScreen(const Form& form) {
+        QWidget* w = window(form);
+        return w->screen()->grabWindow(w->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    }
+    // What a paint of the whole form gives.
+    QImage paintedWhole(const Form& form) {
+        return window(form)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+};
+
+// A paint covers the rectangles of the objects that changed, and of a list whose current item
+// moved only the two rows in view that show it.
+TEST_F(DamageTest, APaintCoversOnlyWhatChanged) {
+    struct Case {
+        const char* what;
+        std::function<void(Form&)> change;
+        std::function<QRect(Form&)> within;  // the painted region lies inside this
+        const char* untouched;               // an object that no paint may reach
+    };
+    const auto rows = [](Form& f, int first, int count) {
+        const QRect list = pixelsOf(f["theList"]);
+        return QRect(list.left(), list.top() + 20 * first, list.width(), 20 * count);
+    };
+    const Case cases[] = {
+        {"the current item moves down one row", [](Form& f) { f["theList"].setListSelection(3); },
+         [&](Form& f) { return rows(f, 1, 2); }, "Counter"},
+        {"the current item goes", [](Form& f) { f["theList"].setListSelection(0); },
+         [&](Form& f) { return rows(f, 1, 1); }, "Label"},
+        {"the list gets shorter", [](Form& f) { f["theList"].setListCount(3); },
+         [](Form& f) { return pixelsOf(f["theList"]); }, "Label"},
+        {"the list scrolls", [](Form& f) { f["theList"].setScroll(Point(0, 10 * kListItemHeight)); },
+         [](Form& f) { return pixelsOf(f["theList"]); }, "Note"},
+        {"a box is hidden", [](Form& f) { f["Counter"].setVisible(false); },
+         [](Form& f) { return pixelsOf(f["Counter"]); }, "theList"},
+        {"a field gets a frame", [](Form& f) { f["Note"].setFrameStyle(FrameStyle::SolidFrame); },
+         [](Form& f) { return pixelsOf(f["Note"]); }, "Counter"},
+        // A caption's glyphs may reach past its rectangle, so its whole band is painted.
+        {"a caption changes", [](Form& f) { f["Label"].setValue("Another caption"); },
+         [](Form& f) { return QRect(0, 0, 400, pixelsOf(f["Label"]).bottom() + 20); }, "theList"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Form form = open();
+        qx::testsupport::fillList(form["theList"], qx::testsupport::numberedItems("Item ", 40));
+        form["theList"].setListSelection(2);
+        settle(form);
+        PaintSpy spy(window(form));
+        const LongInt before = view::paintCount(form);
+        c.change(form);
+        settle(form);
+        EXPECT_EQ(view::paintCount(form), before + 1);
+        const QRegion painted = spy.all();
+        EXPECT_FALSE(painted.isEmpty());
+        EXPECT_TRUE((painted - c.within(form)).isEmpty()) << "painted " << painted.boundingRect().x() << ","
+                                                          << painted.boundingRect().y() << " "
+                                                          << painted.boundingRect().width() << "x"
+                                                          << painted.boundingRect().height();
+        EXPECT_FALSE(painted.intersects(pixelsOf(form[c.untouched])));
+        form.close();
+    }
+}
+
+// Writes that leave everything as it was, and a click where nothing reacts, paint nothing.
+TEST_F(DamageTest, AFormInWhichNothingChangedPaintsNothing) {
+    Form form = open();
+    UIObject list = form["theList"];
+    qx::testsupport::fillList(list, qx::testsupport::numberedItems("Item ", 40));
+    list.setListSelection(5);
+    settle(form);
+    PaintSpy spy(window(form));
+    const LongInt before = view::paintCount(form);
+
+    list.setListSelection(5);
+    list.setListValue(list.listValue());
+    list.setListCount(40);
+    list.setScroll(list.scroll());
+    form["Label"].setValue("Label");
+    form["Counter"].setVisible(true);
+    form["Note"].setFrameStyle(FrameStyle::NoFrame);
+    runLoop();
+    EXPECT_FALSE(view::isDirty(form));
+
+    click(form, QPoint(390, 290));  // the bare page, below the Done button
+    runLoop();
+    EXPECT_TRUE(spy.regions.empty());
+    EXPECT_EQ(view::paintCount(form), before);
+}
+
+class DamageOfDialogTest : public DamageTest {
+protected:
+    void SetUp() override {
+        DamageTest::SetUp();
+        Runtime::instance().setAlias("QX_Utils", QX_MODULE_DIR);
+    }
+};
+
+// Every action of a user on the two-list dialog that changes it paints once, one that changes
+// nothing paints nothing, and afterwards the window shows exactly what a paint of the whole form
+// shows.
+TEST_F(DamageOfDialogTest, AfterEveryActionTheWindowShowsWhatAWholePaintWould) {
+    Form form;
+    ASSERT_TRUE(form.open(":QX_Utils:duopick"));
+    QWidget* w = window(form);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    qx::testsupport::fillList(form["Available.theList"], qx::testsupport::numberedItems("Item ", 40));
+    qx::testsupport::fillList(form["Selected.theList"], qx::testsupport::numberedItems("Chosen ", 3));
+    settle(form);
+
+    const auto item = [&](const char* list, int row) {
+        const QRect r = pixelsOf(form[list]);
+        return QPoint(r.left() + 20, r.top() + 20 * row + 10);
+    };
+    const auto scrollDown = [&](const char* list) {
+        const QRect r = pixelsOf(form[list]);
+        return QPoint(r.right() - 4, r.bottom() - 4);
+    };
+    struct Action {
+        const char* what;
+        std::function<void()> act;
+        int paints = 1;
+    };
+    const Action actions[] = {
+        {"click the third item of Available", [&] { click(form, item("Available.theList", 2)); }},
+        {"Add", [&] { click(form["Add_Button"]); }},
+        {"Down in Available", [&] { keyClick(form, Qt::Key_Down); }},
+        {"Insert in Available", [&] { keyClick(form, Qt::Key_Insert); }},
+        {"scroll Available down a row", [&] { click(form, scrollDown("Available.theList")); }},
+        // The arrow of the scroll bar shows sunken while it is held, which only the window knows.
+        {"press the arrow and hold it",
+         [&] { QTest::mousePress(w->windowHandle(), Qt::LeftButton, {}, scrollDown("Available.theList")); }},
+        {"let go of the arrow",
+         [&] { QTest::mouseRelease(w->windowHandle(), Qt::LeftButton, {}, scrollDown("Available.theList")); }},
+        {"double click the first item of Selected", [&] { doubleClick(form, item("Selected.theList", 0)); }},
+        {"Remove", [&] { click(form["Remove_Button"]); }},
+        {"Select All", [&] { click(form["Select_All"]); }},
+        {"Swap Lists", [&] { click(form["Swap"]); }},
+        {"Delete in Available, an ordinary key there", [&] { keyClick(form, Qt::Key_Delete); }, 0},
+        {"Remove All", [&] { click(form["Remove_All"]); }},
+        {"Tab", [&] { keyClick(form, Qt::Key_Tab); }},
+    };
+    for (const Action& a : actions) {
+        SCOPED_TRACE(a.what);
+        const LongInt before = view::paintCount(form);
+        a.act();
+        settle(form);
+        EXPECT_EQ(view::paintCount(form), before + a.paints);
+        const QImage shown = onScreen(form), whole = paintedWhole(form);
+        ASSERT_EQ(shown.size(), whole.size());
+        int differ = 0;
+        QPoint first;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if (shown.pixel(x, y) != whole.pixel(x, y) && differ++ == 0) first = QPoint(x, y);
+        EXPECT_EQ(differ, 0) << "first at " << first.x() << ", " << first.y();
+    }
+    form.close();
+}
+
+}  // namespace
+}  // namespace qxtest
