@@ -254,6 +254,10 @@ TEST_F(AccessibilityTest, ItemsTellWhichIsCurrentAndWhichAreInView) {
         for (int i = 0; i < list->childCount(); ++i)
             EXPECT_EQ(list->child(i)->state().selected, i + 1 == current) << "item " << i + 1;
         EXPECT_TRUE(list->child(19)->state().offscreen);
+        // A reader that points at the current item's row finds it, and an item knows its place.
+        QAccessibleInterface* shown = list->child(static_cast<int>(current - 1));
+        EXPECT_EQ(list->childAt(shown->rect().center().x(), shown->rect().center().y()), shown);
+        EXPECT_EQ(list->indexOfChild(list->child(19)), 19);
         EXPECT_EQ(QAccessible::queryAccessibleInterface(activeWindow())->focusChild(),
                   list->child(static_cast<int>(current - 1)));
         click(Runtime::instance().activeForm()["cancel_button"]);

@@ -108,6 +108,61 @@ QAccessible::Role roleOf(const UIObject& o) {
     }
 }
 
+// One item of a list field, by position; its name is whatever item stands there now.
+class ItemInterface final : public QAccessibleInterface {
+public:
+    ItemInterface(AccessibleForm& tree, UIObject field, int index)
+        : tree_(tree), field_(std::move(field)), index_(index) {}
+
+    bool isValid() const override { return field_.isValid() && index_ < itemsOf(field_).listCount(); }
+    int index() const { return index_; }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return tree_.window().windowHandle(); }
+    QAccessibleInterface* parent() const override { return tree_.interfaceOf(field_); }
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+
+    QAccessible::Role role() const override { return QAccessible::ListItem; }
+    QString text(QAccessible::Text t) const override {
+        if (t != QAccessible::Name || !isValid()) return {};
+        return qstring(view::listItem(itemsOf(field_), index_ + 1));
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+
+    QRect rect() const override {
+        const UIObject list = itemsOf(field_);
+        const LongInt row = index_ - view::listTopRow(list);
+        if (!inView()) return {};
+        const Point at = list.pagePosition();
+        const QRect r = pixelRect(Point(at.x(), at.y() + row * kListItemHeight), Rect{0, 0, list.rect().width, kListItemHeight});
+        return QRect(tree_.window().mapToGlobal(r.topLeft()), r.size());
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State s;
+        const UIObject list = itemsOf(field_);
+        s.selectable = true;
+        s.focusable = true;
+        s.selected = list.listSelection() == index_ + 1;
+        s.focused = s.selected && list.form().focusObject() == list;
+        s.offscreen = !inView();
+        return s;
+    }
+
+private:
+    bool inView() const {
+        const UIObject list = itemsOf(field_);
+        const LongInt row = index_ - view::listTopRow(list);
+        return row >= 0 && row < view::listVisibleRows(list);
+    }
+
+    AccessibleForm& tree_;
+    UIObject field_;
+    int index_;
+};
+
 // One object of a form.
 class ObjectInterface final : public QAccessibleInterface {
 public:
@@ -128,11 +183,23 @@ public:
         return tree_.interfaceOf(AccessibleForm::shownChildren(o_)[static_cast<std::size_t>(index)]);
     }
     int indexOfChild(const QAccessibleInterface* child) const override {
+        // An item knows its place, which spares making the interfaces of all items before it.
+        if (const auto* item = dynamic_cast<const ItemInterface*>(child))
+            return item->parent() == this ? item->index() : -1;
         for (int i = 0; i < childCount(); ++i)
             if (this->child(i) == child) return i;
         return -1;
     }
     QAccessibleInterface* childAt(int x, int y) const override {
+        if (showsItems(o_)) {
+            // Only the rows in view can be under a point.
+            const UIObject list = itemsOf(o_);
+            const QRect r = screenRect(tree_.window(), list);
+            if (!r.contains(x, y)) return nullptr;
+            const LongInt row = (y - r.top()) * kTwipsPerPixel / kListItemHeight;
+            const LongInt index = view::listTopRow(list) + row;
+            return index < list.listCount() ? tree_.itemOf(o_, static_cast<int>(index)) : nullptr;
+        }
         for (int i = 0; i < childCount(); ++i)
             if (QAccessibleInterface* c = child(i); c->rect().contains(x, y)) return c;
         return nullptr;
@@ -181,60 +248,6 @@ public:
 private:
     AccessibleForm& tree_;
     UIObject o_;
-};
-
-// One item of a list field, by position; its name is whatever item stands there now.
-class ItemInterface final : public QAccessibleInterface {
-public:
-    ItemInterface(AccessibleForm& tree, UIObject field, int index)
-        : tree_(tree), field_(std::move(field)), index_(index) {}
-
-    bool isValid() const override { return field_.isValid() && index_ < itemsOf(field_).listCount(); }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return tree_.window().windowHandle(); }
-    QAccessibleInterface* parent() const override { return tree_.interfaceOf(field_); }
-    int childCount() const override { return 0; }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-
-    QAccessible::Role role() const override { return QAccessible::ListItem; }
-    QString text(QAccessible::Text t) const override {
-        if (t != QAccessible::Name || !isValid()) return {};
-        return qstring(view::listItem(itemsOf(field_), index_ + 1));
-    }
-    void setText(QAccessible::Text, const QString&) override {}
-
-    QRect rect() const override {
-        const UIObject list = itemsOf(field_);
-        const LongInt row = index_ - view::listTopRow(list);
-        if (!inView()) return {};
-        const Point at = list.pagePosition();
-        const QRect r = pixelRect(Point(at.x(), at.y() + row * kListItemHeight), Rect{0, 0, list.rect().width, kListItemHeight});
-        return QRect(tree_.window().mapToGlobal(r.topLeft()), r.size());
-    }
-
-    QAccessible::State state() const override {
-        QAccessible::State s;
-        const UIObject list = itemsOf(field_);
-        s.selectable = true;
-        s.focusable = true;
-        s.selected = list.listSelection() == index_ + 1;
-        s.focused = s.selected && list.form().focusObject() == list;
-        s.offscreen = !inView();
-        return s;
-    }
-
-private:
-    bool inView() const {
-        const UIObject list = itemsOf(field_);
-        const LongInt row = index_ - view::listTopRow(list);
-        return row >= 0 && row < view::listVisibleRows(list);
-    }
-
-    AccessibleForm& tree_;
-    UIObject field_;
-    int index_;
 };
 
 // The window of a form: a dialog, or a main window, titled as the form.
