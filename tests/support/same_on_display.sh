@@ -4,6 +4,9 @@
 # the .out beside it. Scripts that take pictures are left out, since only a display with windows
 # can take them.
 #
+# The terminal display draws on a terminal, so there each script runs on a pseudo-terminal of its
+# own (the build's qx_in_pty), a wide one, since the test client form has a long row of buttons.
+#
 # Usage: same_on_display.sh <from> <to> <scripts folder> <build dir>
 set -euo pipefail
 
@@ -13,6 +16,10 @@ to=$2
 scripts=$3
 build=$4
 runner="$(cd -- "$(dirname -- "${BASH_SOURCE[0]}")" && pwd -P)/run_script.sh"
+
+if [[ $to == terminal ]]; then
+  export QX_RUN_IN="$build/bin/qx_in_pty 160x48" TERM=xterm-256color
+fi
 
 work=$(mktemp -d -t qxsame.XXXXXX)
 trap 'rm -rf -- "$work"' EXIT

@@ -19,7 +19,10 @@ if ! command -v tmux >/dev/null 2>&1; then
 fi
 
 work=$(mktemp -d -t qxtmux.XXXXXX)
-socket="qxterm-$$"
+# Each run gets a server of its own, since a new one on the socket of a server that is still
+# going away may be refused.
+runs=0
+socket="qxterm-$$-0"
 T() { tmux -L "$socket" -f "$work/tmux.conf" "$@"; }
 cleanup() {
   T kill-server >/dev/null 2>&1 || true
@@ -42,6 +45,7 @@ fail() {
 # the exit status, and then stays, so that the screen after the exit can be read.
 cat >"$work/run.sh" <<'RUN'
 trap true INT
+ulimit -c 0  # the crash below leaves no core file behind
 stty -g >"$QX_WORK/stty.before"
 "$@" >"$QX_WORK/out" 2>"$QX_WORK/err"
 status=$?
@@ -53,15 +57,18 @@ echo "shell again"
 exec sleep 600
 RUN
 
-# start COLS ROWS PROGRAM ARGS...
+# start COLS ROWS PROGRAM ARGS..., in the locale $locale
+locale=C.UTF-8
 start() {
   local cols=$1 rows=$2
   shift 2
   T kill-server >/dev/null 2>&1 || true
+  runs=$((runs + 1))
+  socket="qxterm-$$-$runs"
   rm -f -- "$work/status" "$work/out" "$work/err"
   local command="QX_WORK=$work bash $work/run.sh"
   for word in "$@"; do command+=" $(printf '%q' "$word")"; done
-  T new-session -d -s qx -x "$cols" -y "$rows" -e LANG=C.UTF-8 "$command"
+  T new-session -d -s qx -x "$cols" -y "$rows" -e LC_ALL="$locale" "$command"
 }
 
 screen() { T capture-pane -p -t qx "$@"; }
@@ -191,8 +198,8 @@ check message_box
 T send-keys -t qx Enter
 restored "the error path" 3
 
-# A signal ends the program and gives the terminal back.
-for signal in INT TERM HUP; do
+# A signal ends the program and gives the terminal back, and so does a crash.
+for signal in INT TERM HUP SEGV; do
   start 100 32 "$bin/pickdemo" --display terminal
   waitFor "Multi-Selection List Example"
   if [[ $signal == INT ]]; then
@@ -215,6 +222,15 @@ clickAt $(($1 + 1)) "$2"
 clickAt $(($1 + 1)) "$2"
 restored "qxpick" 0
 [[ $(cat "$work/out") == banana ]] || fail "qxpick printed '$(cat "$work/out")', not 'banana'"
+
+# Where the locale is not UTF-8, lines, marks and the scroll bar are drawn in ASCII.
+locale=C
+start 100 32 "$bin/qxpick" one --display terminal --title "Pick a number" $(seq 30)
+waitFor "Pick a number"
+check qxpick_ascii
+T send-keys -t qx Escape
+restored "qxpick in ASCII" 1
+locale=C.UTF-8
 
 # Too small a terminal: the one-line reason and status 2, before anything is drawn.
 start 60 20 "$bin/pickdemo" --display terminal
