@@ -24,7 +24,8 @@
 #endif
 #endif
 #if defined(__SANITIZE_ADDRESS__) || defined(QX_TEST_ASAN)
-#include <sanitizer/allocator_interface.h>
+// The sanitizer runtime exports this under its C name; GCC installs no header that declares it.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 namespace qx::testsupport {

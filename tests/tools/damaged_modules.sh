@@ -24,7 +24,9 @@ pad_after() {  # FILE OFFSET: zeros from OFFSET to the end, the size unchanged
 pad_after "$(damaged cut4096)" 4096
 pad_after "$(damaged cut65536)" 65536
 pad_after "$(damaged cuthalf)" $((size / 2))
-printf '\xff' | dd of="$(damaged flipped)" bs=1 seek=$((size / 3)) conv=notrunc status=none
+# The byte a third of the way in, with every bit inverted, so that it differs whatever it was.
+flipped=$(( 0xff ^ $(od -An -tu1 -j $((size / 3)) -N1 "$sample") ))
+printf "\\x$(printf '%02x' "$flipped")" | dd of="$(damaged flipped)" bs=1 seek=$((size / 3)) conv=notrunc status=none
 truncate -s $((size - 40)) "$(damaged unstamped)"
 
 for name in cut4096 cut65536 cuthalf flipped unstamped; do

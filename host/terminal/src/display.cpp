@@ -1,7 +1,7 @@
 // The terminal display: the forms on the screen, the nested loops of waits and message boxes,
 // and the scripted user's turns. Everything runs on the one thread: each loop reads what the
 // terminal sent, hands it to the runtime, paints what changed, and then lets the scripted user
-// act or waits for the terminal. A stopped script (ScriptStop) unwinds through the loops like
+// act or waits for the terminal. A stopped script (script::Stop) unwinds through the loops like
 // any exception, out to the program's main, and the terminal is restored on the way.
 #include <algorithm>
 #include <deque>
