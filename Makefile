@@ -62,7 +62,7 @@ bench:
 		echo "make bench: build-release/bin/qxbench was not built" >&2; \
 		exit 1; \
 	fi
-	@if [[ -x build-release/bin/qxpeers ]] && command -v zenity dialog whiptail tmux >/dev/null; then \
+	@if [[ -x build-release/bin/qxpeers ]] && $(peers_installed); then \
 		$(run_peers); \
 	else \
 		echo "make bench: qxpick was not compared with zenity, dialog and whiptail, which are not all" \
@@ -73,6 +73,8 @@ bench:
 # X server, dialog and whiptail in a private tmux pane. A few minutes; it needs no display or
 # terminal of its own and ends every process it starts.
 run_peers = mkdir -p build && build-release/bin/qxpeers --json build/bench-peers.json
+peers_installed = command -v zenity >/dev/null && command -v dialog >/dev/null && \
+	command -v whiptail >/dev/null && command -v tmux >/dev/null
 
 bench-peers:
 	bash tools/install-deps.sh test bench peers
