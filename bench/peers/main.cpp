@@ -62,8 +62,9 @@ std::vector<std::string> arguments(const std::string& program, const std::string
 }
 
 // The highlight move that is timed goes from the second item to the third: in dialog the first
-// item is highlighted at the start, while the one-list dialog starts with the focus on a button
-// and no item current, so Tab reaches OK, then the list, and Down makes the first item current.
+// item is highlighted at the start, while the one-list dialog starts with the focus away from the
+// list and no item current, so two Tabs bring the focus to the list and a Down makes the first
+// item current.
 Move moveOf(const std::string& program) {
     if (program == kDialog) return {true, {"Down"}};
     if (program == kOursTerminal) return {true, {"Tab", "Tab", "Down", "Down"}};
@@ -100,7 +101,7 @@ std::vector<Program> programs(const std::string& bin, const std::vector<std::str
         if (p.ours && access(command.c_str(), X_OK) != 0) {
             p.unavailable = command + " was not built";
         } else if (p.ours && !offersDisplay(command, p.terminal ? "terminal" : "qt")) {
-            p.unavailable = std::string("qxpick does not offer --display ") + (p.terminal ? "terminal" : "qt") + " yet";
+            p.unavailable = std::string("qxpick does not offer --display ") + (p.terminal ? "terminal" : "qt");
         } else if (!p.ours && !inPath(command)) {
             p.unavailable = command + " is not installed (tools/install-deps.sh peers installs it)";
         }
