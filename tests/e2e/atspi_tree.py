@@ -1,5 +1,6 @@
 """Reads the running pickdemo through the AT-SPI bus, as a screen reader does, and checks that its
-two-list dialog shows a list of the 20 offered items and the seven buttons by name.
+two-list dialog shows a list of the 20 offered items and the seven buttons by name; then presses
+Cancel through the bus, as a reader's user would, and checks that the dialog goes.
 
 Usage: atspi_tree.py SECONDS
 Exits 0 when everything is found, 1 with the reason otherwise.
@@ -16,7 +17,9 @@ BUTTONS = {"OK", "Cancel", "Add", "Remove", "Select All", "Swap Lists", "Remove 
 
 
 def children(acc):
-    return [acc.get_child_at_index(i) for i in range(acc.get_child_count())]
+    # A child that goes while it is being read comes back as None.
+    found = (acc.get_child_at_index(i) for i in range(acc.get_child_count()))
+    return [c for c in found if c is not None]
 
 
 def walk(acc):
@@ -51,13 +54,30 @@ def check(dialog):
     return None
 
 
+def cancel(app, dialog, deadline):
+    """Presses Cancel through its action; 0 once pickdemo shows no dialog any more."""
+    button = next(a for a in walk(dialog) if a.get_role() == Atspi.Role.PUSH_BUTTON and a.get_name() == "Cancel")
+    action = button.get_action_iface()
+    if action is None or action.get_n_actions() < 1:
+        print("atspi: Cancel offers no action", file=sys.stderr)
+        return 1
+    action.do_action(0)
+    while time.monotonic() < deadline:
+        if dialog_of(app) is None:
+            print("atspi: Cancel pressed through the bus closed the dialog")
+            return 0
+        time.sleep(0.2)
+    print("atspi: the dialog stayed open after Cancel was pressed through the bus", file=sys.stderr)
+    return 1
+
+
 def main():
     deadline = time.monotonic() + float(sys.argv[1])
     why = "pickdemo never appeared on the bus"
     while time.monotonic() < deadline:
         desktop = Atspi.get_desktop(0)
         for app in children(desktop):
-            if app is None or app.get_name() != "pickdemo":
+            if app.get_name() != "pickdemo":
                 continue
             dialog = dialog_of(app)
             if dialog is None:
@@ -67,7 +87,7 @@ def main():
             why = check(dialog)
             if why is None:
                 print("atspi: the dialog shows the 20 items and the buttons " + ", ".join(sorted(BUTTONS)))
-                return 0
+                return cancel(app, dialog, deadline)
         time.sleep(0.2)
     print("atspi: " + why, file=sys.stderr)
     return 1

@@ -3,7 +3,7 @@
 # private X server and a private D-Bus session, pickdemo runs with Qt's accessibility switched
 # on, a click through the X server opens its two-list dialog, and a client of the AT-SPI bus must
 # find in that dialog a list of the 20 offered items and the buttons OK, Cancel, Add, Remove,
-# Select All, Swap Lists and Remove All.
+# Select All, Swap Lists and Remove All, and its press of Cancel must close the dialog.
 #
 # Usage: pickdemo_atspi.sh <pickdemo>
 # Exits 77 (a skip) only when a D-Bus session cannot be started here at all.

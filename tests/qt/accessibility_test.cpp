@@ -9,6 +9,7 @@
 
 #include "demo/design.hpp"
 #include "qt_fixture.hpp"
+#include "qx/display.hpp"
 #include "qx/runtime.hpp"
 #include "qx/script/user.hpp"
 
@@ -263,6 +264,40 @@ TEST_F(AccessibilityTest, ItemsTellWhichIsCurrentAndWhichAreInView) {
         click(Runtime::instance().activeForm()["cancel_button"]);
     });
     display().run();
+}
+
+// The command buttons and image buttons never take the focus, so a keyboard cannot reach them;
+// a reader presses them through their action, as a click would, and a disabled one offers none.
+TEST_F(AccessibilityTest, AReaderPressesTheButtonsThatTheKeyboardCannotReach) {
+    const auto press = [](QAccessibleInterface* button) {
+        ASSERT_NE(button, nullptr);
+        QAccessibleActionInterface* action = button->actionInterface();
+        ASSERT_NE(action, nullptr) << text(button->text(QAccessible::Name));
+        ASSERT_EQ(action->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+        action->doAction(QAccessibleActionInterface::pressAction());
+    };
+    const auto dialog = [this] { return QAccessible::queryAccessibleInterface(activeWindow()); };
+    Form demo = openDemo();
+    String selected;
+    then([&] {
+        press(find(QAccessible::queryAccessibleInterface(window(demo)), QAccessible::Button,
+                   "Press for qx_selectTitledItems Demo"));
+    });
+    then([&] {
+        EXPECT_EQ(Runtime::instance().activeForm().name(), "Multiple_List_Selection_Dialog");
+        QAccessibleInterface* remove = find(dialog(), QAccessible::Button, "Remove");
+        ASSERT_NE(remove, nullptr);
+        EXPECT_TRUE(remove->actionInterface()->actionNames().isEmpty());
+        press(find(dialog(), QAccessible::Button, "Select All"));
+    });
+    then([&] {
+        const UIObject list = Runtime::instance().activeForm()["Selected.theList"];
+        EXPECT_EQ(list.listCount(), 21);
+        for (LongInt i = 1; i <= list.listCount(); ++i) selected += (i > 1 ? ", " : "") + view::listItem(list, i);
+        press(find(dialog(), QAccessible::Button, "OK"));
+    });
+    display().run();
+    EXPECT_EQ(demo["Selection"].value(), selected);
 }
 
 // A reader hears what a keyboard user does: the item typed to, the item that moved and the list

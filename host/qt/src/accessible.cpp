@@ -163,8 +163,8 @@ private:
     int index_;
 };
 
-// One object of a form.
-class ObjectInterface final : public QAccessibleInterface {
+// One object of a form. Buttons can be pressed by assistive technology, as by a click.
+class ObjectInterface final : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
     ObjectInterface(AccessibleForm& tree, UIObject o) : tree_(tree), o_(std::move(o)) {}
 
@@ -234,6 +234,19 @@ public:
                      (o_.objectClass() == ObjectClass::Field && !isListField(o_));
         return s;
     }
+
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        if (t == QAccessible::ActionInterface && role() == QAccessible::Button) return static_cast<QAccessibleActionInterface*>(this);
+        return nullptr;
+    }
+    QStringList actionNames() const override {
+        if (role() != QAccessible::Button || isDisabled(o_)) return {};
+        return {pressAction()};
+    }
+    void doAction(const QString& name) override {
+        if (name == pressAction() && !actionNames().isEmpty()) tree_.window().clickObject(o_);
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
     QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(
         QAccessible::Relation match) const override {

@@ -19,7 +19,8 @@
 //   Bitmap                         (left out: the pictures are faces of buttons)
 //
 // A Text that shares a Group with exactly one list field is that list's label (Label and
-// Labelled relations). An image button whose `enabled` variable is FALSE is disabled.
+// Labelled relations). An image button whose `enabled` variable is FALSE is disabled. Buttons
+// offer the press action, which clicks them; a disabled one offers none.
 #pragma once
 
 #include <QAccessible>

@@ -122,6 +122,9 @@ public:
     bool shownOnce() const { return shownOnce_; }
     void noteShown() { shownOnce_ = true; }
     AccessibleForm& accessible() { return *accessible_; }
+    // A click at the centre of an object, soon, for assistive technology that presses a button:
+    // it takes the same way as a click of the mouse.
+    void clickObject(const UIObject& o);
 
 protected:
     // Tab and Shift+Tab belong to the form, which moves its own focus; Qt would otherwise use

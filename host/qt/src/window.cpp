@@ -120,6 +120,22 @@ void FormWindow::press(QMouseEvent* e, bool doubleClick) {
 
 void FormWindow::mousePressEvent(QMouseEvent* e) { press(e, false); }
 
+void FormWindow::clickObject(const UIObject& o) {
+    // Later, from the loop: the reader that asked waits for its answer, and the click may open
+    // a dialog that waits in turn.
+    QMetaObject::invokeMethod(
+        this,
+        [this, o] {
+            core_.callback([&] {
+                Point p;
+                if (!o.isValid() || !input::pointOf(o, 0, p)) return;
+                input::mousePress(form_, p);
+                if (form_.isOpen()) input::mouseRelease(form_, p);
+            });
+        },
+        Qt::QueuedConnection);
+}
+
 void FormWindow::mouseDoubleClickEvent(QMouseEvent* e) { press(e, true); }
 
 void FormWindow::mouseReleaseEvent(QMouseEvent* e) {
