@@ -3,7 +3,8 @@
 // afterwards. Pictures are copied into memory of the runtime; handlers and methods keep a
 // reference to the module whose code they are.
 #include <algorithm>
-#include <dlfcn.h>
+#include <cstdint>
+#include <link.h>
 
 #include "node.hpp"
 
@@ -34,12 +35,37 @@ std::shared_ptr<const Picture> hostPicture(const std::shared_ptr<const Picture>&
 }
 
 std::shared_ptr<Module> moduleOfCode(const void* address, const Module* home) {
-    Dl_info info{};
-    if (!address || dladdr(address, &info) == 0) return nullptr;
-    if (home && home->base == info.dli_fbase) return nullptr;
+    // Called for every handler attached, so a look at a few address ranges rather than a
+    // search of everything loaded.
+    if (!address || (home && home->holds(address))) return nullptr;
     for (const auto& weak : state().modules)
-        if (auto module = weak.lock(); module && module->base == info.dli_fbase) return module;
+        if (auto module = weak.lock(); module && module->holds(address)) return module;
     return nullptr;
+}
+
+void noteMapping(Module& module, const void* inside) {
+    struct Search {
+        std::uintptr_t target;
+        std::uintptr_t begin = 0, end = 0;
+    } search{reinterpret_cast<std::uintptr_t>(inside)};
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void* data) {
+            auto& s = *static_cast<Search*>(data);
+            std::uintptr_t low = UINTPTR_MAX, high = 0;
+            for (int i = 0; i < info->dlpi_phnum; ++i) {
+                const ElfW(Phdr)& segment = info->dlpi_phdr[i];
+                if (segment.p_type != PT_LOAD) continue;
+                low = std::min<std::uintptr_t>(low, info->dlpi_addr + segment.p_vaddr);
+                high = std::max<std::uintptr_t>(high, info->dlpi_addr + segment.p_vaddr + segment.p_memsz);
+            }
+            if (s.target < low || s.target >= high) return 0;
+            s.begin = low;
+            s.end = high;
+            return 1;
+        },
+        &search);
+    module.begin = search.begin;
+    module.end = search.end;
 }
 
 }  // namespace qx::detail

@@ -183,8 +183,8 @@ OpenResult loadModule(std::string_view path, ModuleKind kind, std::shared_ptr<Mo
 
     auto entry = reinterpret_cast<qx_module_fn>(via->symbol(handle, "qx_module"));
     if (!entry) return OpenResult::failure(file.filename().string() + " is not a module of this runtime");
-    // The entry point lies in the file's code, so it tells where that code is mapped.
-    if (Dl_info info{}; dladdr(reinterpret_cast<const void*>(entry), &info) != 0) module->base = info.dli_fbase;
+    // The entry point lies in the file's code, so it tells which mapped object is the file.
+    noteMapping(*module, reinterpret_cast<const void*>(entry));
     auto& modules = state().modules;
     std::erase_if(modules, [](const auto& m) { return m.expired(); });
     modules.push_back(module);

@@ -23,6 +23,8 @@ struct Module;
 // or null for code of the program or of the runtime, which stay loaded for good, and for code of
 // `home`, the module that already keeps the code of a form loaded.
 std::shared_ptr<Module> moduleOfCode(const void* address, const Module* home);
+// Records where the module's file is mapped: the object that holds `inside`, its entry point.
+void noteMapping(Module& module, const void* inside);
 
 // A handler or method, with a reference to the module whose code attached it: code of a module
 // may run, and its captures may be destroyed, only while the module stays loaded, and a module
@@ -131,7 +133,13 @@ struct FormInstance {
 
 struct Module {
     void* handle = nullptr;
-    const void* base = nullptr;  // where the file's code is mapped, to tell its addresses
+    // Where the file is mapped, from its lowest segment to the end of its highest, which tells
+    // code of this module by its address.
+    std::uintptr_t begin = 0, end = 0;
+    bool holds(const void* address) const {
+        const auto a = reinterpret_cast<std::uintptr_t>(address);
+        return a >= begin && a < end;
+    }
     const ModuleDescriptor* descriptor = nullptr;
     // The loader that loaded the file unloads it, even if a test has replaced the loader since.
     std::shared_ptr<ModuleLoader> loader;
