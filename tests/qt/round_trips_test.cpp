@@ -25,6 +25,7 @@ TEST_F(RoundTripsOnQt, TwentyThousandRoundTripsKeepTheHeapFlat) {
     ASSERT_EQ(trips.run(1000), "");
     const std::size_t settled = testsupport::heapInUse();
     ASSERT_EQ(trips.run(19000), "");
+    if (!testsupport::kHeapIsMeasured) GTEST_SKIP() << "the round trips ran; the heap is not measured under the sanitizer";
     const std::size_t after = testsupport::heapInUse();
     EXPECT_LT(after, settled + testsupport::kFlatHeapSlack) << "the heap grew from " << settled << " to " << after << " bytes";
 }
