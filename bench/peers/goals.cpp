@@ -22,6 +22,8 @@ struct Goal {
 
 constexpr std::size_t kMost = 32767, kFewest = 1000;
 
+const char* screenOf(const char* ours) { return ours == kOursWindow ? "Qt" : "terminal"; }
+
 std::vector<Goal> goals() {
     std::vector<Goal> g = {
         {"Qt: list on screen, 32,767 items, vs zenity --list", "list_ms", kOursWindow, kMost, kZenity, kMost, 0.25},
@@ -31,16 +33,22 @@ std::vector<Goal> goals() {
         {"terminal: bytes written per changed cell by a move vs dialog --menu", "move_bytes_per_cell", kOursTerminal,
          kMost, kDialog, kMost, 1},
     };
-    for (const auto& [ours, peer] : {std::pair{kOursWindow, kZenity}, std::pair{kOursTerminal, kDialog},
-                                     std::pair{kOursTerminal, kWhiptail}}) {
-        g.push_back({std::string(ours) + ": peak memory, 32,767 items, vs " + peer, "rss_mb", ours, kMost, peer, kMost, 1});
+    // Memory at every size: what a program needs before its first item counts as much as what
+    // each item costs.
+    for (const auto& [n, items] : {std::pair{kFewest, "1,000"}, std::pair{std::size_t{10000}, "10,000"},
+                                   std::pair{kMost, "32,767"}}) {
+        for (const auto& [ours, peer] : {std::pair{kOursWindow, kZenity}, std::pair{kOursTerminal, kDialog},
+                                         std::pair{kOursTerminal, kWhiptail}}) {
+            g.push_back({std::string(screenOf(ours)) + ": peak memory, " + items + " items, vs " + peer, "rss_mb", ours,
+                         n, peer, n, 1});
+        }
     }
     // Linear growth: at most 32.767 times the cost of 1,000 items.
     const double linear = static_cast<double>(kMost) / kFewest;
     for (const auto& [ours, measure, what] :
          {std::tuple{kOursWindow, "list_ms", "list on screen"}, std::tuple{kOursTerminal, "list_ms", "list on screen"},
           std::tuple{kOursTerminal, "move_ms", "highlight move"}}) {
-        g.push_back({std::string(ours) + ": " + what + ", 32,767 vs 1,000 items", measure, ours, kMost, ours, kFewest,
+        g.push_back({std::string(screenOf(ours)) + ": " + what + ", 32,767 vs 1,000 items", measure, ours, kMost, ours, kFewest,
                      linear});
     }
     return g;
