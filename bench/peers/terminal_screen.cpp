@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -47,8 +48,7 @@ bool gone(pid_t pid) {
 
 TerminalScreen::TerminalScreen(int columns, int rows, const std::vector<std::string>& env)
     : socket_("qxpeers-" + std::to_string(getpid())),
-      size_(std::to_string(columns) + "x" + std::to_string(rows)),
-      env_(env) {
+      size_(std::to_string(columns) + "x" + std::to_string(rows)) {
     const std::vector<std::string> tmux = {"tmux", "-L", socket_, "-f", "/dev/null"};
     std::vector<std::string> start = tmux;
     // New windows take the session's size, since the control client has none of its own (tmux
@@ -60,7 +60,10 @@ TerminalScreen::TerminalScreen(int columns, int rows, const std::vector<std::str
         ";", "set", "-g", "remain-on-exit", "on", ";", "set", "-g", "status", "off",
         ";", "set", "-g", "default-shell", "/bin/sh"};
     start.insert(start.end(), session.begin(), session.end());
-    if (Child(start, env).wait() != 0) throw std::runtime_error("tmux could not start its server");
+    for (const char* word : {";", "display-message", "-p", "#{pid}"}) start.push_back(word);
+    const std::string pid = outputOf(start, env);
+    server_.pid = static_cast<pid_t>(std::atol(pid.c_str()));
+    if (server_.pid <= 0) throw std::runtime_error("tmux could not start its server");
 
     int in[2], out[2];
     if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("cannot make pipes for tmux");
@@ -76,13 +79,20 @@ TerminalScreen::TerminalScreen(int columns, int rows, const std::vector<std::str
     command("refresh-client");
 }
 
+TerminalScreen::Server::~Server() {
+    // Not through tmux's socket, which someone may have removed, nor through the control client,
+    // which a stop signal makes unusable: the server ends its panes' programs as it goes.
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    for (int i = 0; i < 200 && !gone(pid); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (!gone(pid)) kill(pid, SIGKILL);
+}
+
 TerminalScreen::~TerminalScreen() {
     endProgram();
     if (toClient_ >= 0) close(toClient_);
     if (fromClient_ >= 0) close(fromClient_);
     client_.stop();
-    // Not through the control client: this must work after a stop signal too.
-    Child({"tmux", "-L", socket_, "kill-server"}, env_).wait();
 }
 
 void TerminalScreen::start(const std::string& shellCommand) {

@@ -45,11 +45,18 @@ private:
     // Takes the complete lines read so far: notifications are counted, reply lines kept.
     void takeLines();
 
+    // The tmux server leaves its parent at once, so it is no Child; it is ended by its pid, even
+    // when the constructor fails after starting it.
+    struct Server {
+        pid_t pid = -1;
+        ~Server();
+    };
+
     std::string socket_;
+    Server server_;
     std::string pane_;  // tmux's id of the pane, "%N"
     pid_t program_ = -1;
     std::string size_;  // "COLUMNSxROWS"
-    std::vector<std::string> env_;
     Child client_;
     int toClient_ = -1, fromClient_ = -1;
     std::string pending_;
