@@ -91,13 +91,11 @@ constexpr std::string_view kCancelArt[] = {
 }  // namespace
 
 std::shared_ptr<const Picture> okPicture() {
-    static const auto picture = std::make_shared<const Picture>(Picture::fromArt(kOkPalette, kOkArt));
-    return picture;
+    return std::make_shared<const Picture>(Picture::fromArt(kOkPalette, kOkArt));
 }
 
 std::shared_ptr<const Picture> cancelPicture() {
-    static const auto picture = std::make_shared<const Picture>(Picture::fromArt(kCancelPalette, kCancelArt));
-    return picture;
+    return std::make_shared<const Picture>(Picture::fromArt(kCancelPalette, kCancelArt));
 }
 
 }  // namespace qx::dialogs

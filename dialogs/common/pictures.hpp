@@ -1,5 +1,6 @@
-// The pictures on the OK and Cancel buttons of the modal dialogs. Each is made on first use and
-// shared by every design that shows it for the rest of the program.
+// The pictures on the OK and Cancel buttons of the modal dialogs. Each call makes the picture
+// anew, so that a dialog's module keeps no picture in static storage across its loads; the
+// runtime keeps one copy of equal pictures for all the forms that show them.
 #pragma once
 
 #include <memory>

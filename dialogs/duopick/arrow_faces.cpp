@@ -1,6 +1,5 @@
 #include "duopick/arrow_faces.hpp"
 
-#include <array>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
@@ -139,49 +138,31 @@ Picture etchedArrow(const Picture& shape) {
     return Picture(width, height, std::move(pixels));
 }
 
-Picture makeFace(Pointing pointing, Face face) {
-    static const Picture rightArrow = Picture::fromArt(kArrowPalette, kRightArrow);
-    const Picture shape = pointing == Pointing::Right ? rightArrow : rightArrow.mirrored();
-    static const Picture raised = Picture::fromArt(kFramePalette, kRaisedFrame);
-    switch (face) {
-        case Face::Up:
-            return raised.overlaid(litArrow(shape), kArrowX, kArrowY, kClear);
-        case Face::Down:
-            return Picture::filled(raised.width(), raised.height(), kBlack)
-                .overlaid(solidArrow(shape, kWhite), kArrowX + kPressShift, kArrowY + kPressShift, kClear);
-        case Face::Grayed:
-            return raised.overlaid(etchedArrow(shape), kArrowX, kArrowY, kClear);
-    }
-    throw std::invalid_argument("unknown button face");
-}
-
-std::size_t indexOf(Pointing pointing) {
+Picture arrowShape(Pointing pointing) {
+    const Picture right = Picture::fromArt(kArrowPalette, kRightArrow);
     switch (pointing) {
-        case Pointing::Right: return 0;
-        case Pointing::Left: return 1;
+        case Pointing::Right: return right;
+        case Pointing::Left: return right.mirrored();
     }
     throw std::invalid_argument("unknown arrow direction");
-}
-
-std::size_t indexOf(Face face) {
-    switch (face) {
-        case Face::Up: return 0;
-        case Face::Down: return 1;
-        case Face::Grayed: return 2;
-    }
-    throw std::invalid_argument("unknown button face");
 }
 
 }  // namespace
 
 std::shared_ptr<const Picture> arrowFace(Pointing pointing, Face face) {
-    using Made = std::shared_ptr<const Picture>;
-    auto make = [](Pointing p, Face f) { return std::make_shared<const Picture>(makeFace(p, f)); };
-    static const std::array<std::array<Made, 3>, 2> faces = {{
-        {make(Pointing::Right, Face::Up), make(Pointing::Right, Face::Down), make(Pointing::Right, Face::Grayed)},
-        {make(Pointing::Left, Face::Up), make(Pointing::Left, Face::Down), make(Pointing::Left, Face::Grayed)},
-    }};
-    return faces[indexOf(pointing)][indexOf(face)];
+    const Picture shape = arrowShape(pointing);
+    const Picture raised = Picture::fromArt(kFramePalette, kRaisedFrame);
+    switch (face) {
+        case Face::Up:
+            return std::make_shared<const Picture>(raised.overlaid(litArrow(shape), kArrowX, kArrowY, kClear));
+        case Face::Down:
+            return std::make_shared<const Picture>(
+                Picture::filled(raised.width(), raised.height(), kBlack)
+                    .overlaid(solidArrow(shape, kWhite), kArrowX + kPressShift, kArrowY + kPressShift, kClear));
+        case Face::Grayed:
+            return std::make_shared<const Picture>(raised.overlaid(etchedArrow(shape), kArrowX, kArrowY, kClear));
+    }
+    throw std::invalid_argument("unknown button face");
 }
 
 }  // namespace qx::duopick

@@ -17,8 +17,9 @@ enum class Face {
 
 enum class Pointing { Right, Left };
 
-// Faces are made on first use and shared by every design that shows them for the rest of the
-// program. Throws std::invalid_argument for a value outside either enumeration.
+// Each call makes the face anew, so that the module keeps no picture in static storage across its
+// loads; the runtime keeps one copy of equal pictures for all the forms that show them. Throws
+// std::invalid_argument for a value outside either enumeration.
 std::shared_ptr<const Picture> arrowFace(Pointing pointing, Face face);
 
 }  // namespace qx::duopick

@@ -96,7 +96,7 @@ void PrintTo(const DialogPictureCase& c, std::ostream* out) { *out << c.name; }
 
 class DialogPicture : public testing::TestWithParam<DialogPictureCase> {
 protected:
-    const Picture& picture() const { return *GetParam().picture(); }
+    const Picture& picture() const { return picture_; }
     // The drawn figure itself, without its shadow or the background.
     bool inFigure(int x, int y) const {
         if (x < 0 || y < 0 || x >= picture().width() || y >= picture().height()) {
@@ -105,6 +105,9 @@ protected:
         const Color c = picture().at(x, y);
         return c == GetParam().body || c == GetParam().litEdge || c == GetParam().shadedEdge;
     }
+
+private:
+    const Picture picture_ = *GetParam().picture();
 };
 
 TEST_P(DialogPicture, HasItsSizeAndExactlyItsColours) {
@@ -160,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& entry) { return std::string(entry.param.name); });
 
 TEST(OkPicture, IsACheckMarkWhoseLongStrokeRisesToTheUpperRight) {
-    const Picture& ok = *okPicture();
+    const Picture ok = *okPicture();
     const Points figure = pointsWhere(ok, [&](int x, int y) {
         const Color c = ok.at(x, y);
         return c != kLightGray && c != kGray;
@@ -177,7 +180,7 @@ TEST(OkPicture, IsACheckMarkWhoseLongStrokeRisesToTheUpperRight) {
 }
 
 TEST(CancelPicture, IsACrossWithOpenNotchesBetweenItsArms) {
-    const Picture& cancel = *cancelPicture();
+    const Picture cancel = *cancelPicture();
     const Color body{128, 0, 0};
     // The figure spans columns 1-22 and rows 1-24.
     EXPECT_EQ(cancel.at(11, 12), body) << "the arms cross in the middle";
@@ -231,7 +234,7 @@ void PrintTo(const FaceCase& c, std::ostream* out) { *out << faceName(c); }
 class EveryFace : public testing::TestWithParam<FaceCase> {};
 
 TEST_P(EveryFace, Is36By30InTheButtonColours) {
-    const Picture& face = *arrowFace(GetParam().pointing, GetParam().face);
+    const Picture face = *arrowFace(GetParam().pointing, GetParam().face);
     EXPECT_EQ(face.width(), kFaceWidth);
     EXPECT_EQ(face.height(), kFaceHeight);
     EXPECT_LE(face.colourCount(), 16u);
@@ -250,7 +253,7 @@ INSTANTIATE_TEST_SUITE_P(Faces, EveryFace,
 class RaisedFace : public testing::TestWithParam<FaceCase> {};
 
 TEST_P(RaisedFace, IsLitAtTheTopAndLeftAndShadedAtTheBottomAndRight) {
-    const Picture& face = *arrowFace(GetParam().pointing, GetParam().face);
+    const Picture face = *arrowFace(GetParam().pointing, GetParam().face);
     for (int x = 0; x < kFaceWidth; ++x) {
         EXPECT_EQ(face.at(x, 0), kBlack) << "row 0, column " << x;
         for (int y : {kFaceHeight - 2, kFaceHeight - 1}) {
@@ -275,8 +278,8 @@ TEST_P(RaisedFace, IsLitAtTheTopAndLeftAndShadedAtTheBottomAndRight) {
 }
 
 TEST_P(RaisedFace, KeepsTheSameFrameWhicheverWayTheArrowPoints) {
-    const Picture& face = *arrowFace(GetParam().pointing, GetParam().face);
-    const Picture& reference = *arrowFace(Pointing::Right, Face::Up);
+    const Picture face = *arrowFace(GetParam().pointing, GetParam().face);
+    const Picture reference = *arrowFace(Pointing::Right, Face::Up);
     const Points differing = pointsWhere(face, [&](int x, int y) {
         return !insideFrame(x, y) && face.at(x, y) != reference.at(x, y);
     });
@@ -290,7 +293,7 @@ INSTANTIATE_TEST_SUITE_P(Faces, RaisedFace,
 
 class ArrowFaces : public testing::TestWithParam<Pointing> {
 protected:
-    const Picture& face(Face which) const { return *arrowFace(GetParam(), which); }
+    Picture face(Face which) const { return *arrowFace(GetParam(), which); }
     Points arrow() const { return arrowOnRaised(face(Face::Up)); }
 };
 
