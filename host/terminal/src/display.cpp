@@ -65,7 +65,6 @@ struct TerminalDisplay::Core {
     bool uncovered = false;  // something over the forms went: the screen is drawn again
     NextAction user;
     MessageShown shown;
-    std::vector<script::MessageRecord> messages;
     std::string bytes;  // read but not yet whole
     std::deque<Pending> events;
     MouseShape shape = MouseShape::MouseArrow;
@@ -401,16 +400,6 @@ struct TerminalDisplay::Core {
     }
 };
 
-bool terminalAvailable(std::string& error) {
-    Tty probe;
-    std::string why;
-    if (!probe.open(why)) {
-        error = "no terminal to draw on (" + why + "); run it in a terminal, or use --display qt";
-        return false;
-    }
-    return true;
-}
-
 TerminalDisplay::TerminalDisplay(std::string& error) : core_(std::make_unique<Core>()) {
     std::string why;
     if (!core_->tty.open(why)) {
@@ -449,8 +438,7 @@ void TerminalDisplay::runModal(Form waitingOn, const std::function<bool()>& done
 
 void TerminalDisplay::messageBox(MessageKind kind, const String& title, const String& text) {
     Core& c = *core_;
-    c.messages.push_back({kind, title, text});
-    if (c.shown) c.shown(c.messages.back());
+    if (c.shown) c.shown(script::MessageRecord{kind, title, text});
     c.boxes.push_back(MessageBox{kind, title, text, false, {}, {}});
     const std::size_t mine = c.boxes.size() - 1;
     // A form that cannot open says why before it is shown, with no form on the screen yet.
@@ -500,16 +488,12 @@ bool TerminalDisplay::messageButtonCell(int& col, int& row) const {
 
 void TerminalDisplay::closeRequest(Form form) { input::closeRequest(form); }
 
-std::vector<std::string> TerminalDisplay::screenText() const { return core_->grid.lines(core_->grid.all()); }
-
 std::vector<std::string> TerminalDisplay::formText(const Form& form) const {
     Shown* s = core_->shownOf(form);
     if (!s) return {};
     core_->compose();
     return core_->grid.lines(s->box);
 }
-
-const std::vector<script::MessageRecord>& TerminalDisplay::messages() const { return core_->messages; }
 
 void TerminalDisplay::formOpened(Form form) {
     Core& c = *core_;

@@ -27,7 +27,6 @@ public:
     int rows() const { return rows_; }
     // Whether the locale's characters are UTF-8, so that box lines and marks can be drawn.
     bool unicode() const { return unicode_; }
-    bool colours() const { return colours_; }
 
     // Waits until input arrives, the terminal is resized, or `timeoutMs` pass (-1: no limit).
     void wait(int timeoutMs);

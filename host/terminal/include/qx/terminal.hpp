@@ -17,10 +17,6 @@
 
 namespace qx::terminal {
 
-// Whether forms can be drawn here: TERM names a terminal that is not "dumb" and /dev/tty opens.
-// False with `error` saying what is missing.
-bool terminalAvailable(std::string& error);
-
 class TerminalDisplay final : public Display {
 public:
     using NextAction = std::function<bool()>;
@@ -48,13 +44,8 @@ public:
     bool messageButtonCell(int& col, int& row) const;
     // The window's close request, as a window manager sends it.
     void closeRequest(Form form);
-    // The screen's text, one line a row, as the terminal shows it, and the part of it that is
-    // one form's window.
-    std::vector<std::string> screenText() const;
+    // The text of one form's window on the screen, one line a row.
     std::vector<std::string> formText(const Form& form) const;
-
-    // What the display saw.
-    const std::vector<script::MessageRecord>& messages() const;
 
     // Display
     void formOpened(Form form) override;
