@@ -160,9 +160,14 @@ check demo
 click "Press for qx_selectTitledItems Demo"
 waitFor "Multiple Selected Example"
 check duopick_open
-# Item 3 made current, then moved by the Add button's arrow.
+# Item 3 made current, then moved by the Add button's arrow, which shows its pressed face (in
+# reverse) while the button is down.
 click "│3 " 1
-click "▶"
+at=$(cellOf "▶")
+set -- $at
+T send-keys -t qx -l "$(printf '\033[<0;%d;%dM' "$1" "$2")"
+check duopick_arrow_down -e
+T send-keys -t qx -l "$(printf '\033[<0;%d;%dm' "$1" "$2")"
 waitFor "│Testing"
 check duopick_moved -e
 click "Select All"
