@@ -45,8 +45,8 @@ public:
     // left.
     virtual void run() = 0;
 
-    // Saves a picture of the form's window as a PNG file; false with `error` set where the
-    // display cannot.
+    // Saves a picture of the form's window: a PNG file, or the window's text on a display of
+    // character cells. False with `error` set where the display cannot.
     virtual bool takePicture(Form form, const std::string& file, std::string& error) = 0;
 };
 
