@@ -31,7 +31,9 @@ inline std::size_t heapInUse() { return mallinfo2().uordblks; }
 
 // Whether heapInUse tells the program's own use. Under the address sanitizer it does not see the
 // sanitizer's allocator at all, and the sanitizer's own count of what is allocated grows by about
-// 65 bytes a round trip there, while the same run in the regular build grows by none.
+// 65 bytes a round trip, all of it in the C library's list of exit functions: the sanitizer's
+// hook on __cxa_atexit adds an entry of its own, for good, each time an opened module registers
+// a static's destructor. The same run in the regular build grows by none.
 #if defined(__SANITIZE_ADDRESS__) || defined(QX_TEST_ASAN)
 inline constexpr bool kHeapIsMeasured = false;
 #else
