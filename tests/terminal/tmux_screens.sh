@@ -45,6 +45,7 @@ fail() {
 # the exit status, and then stays, so that the screen after the exit can be read.
 cat >"$work/run.sh" <<'RUN'
 trap true INT
+[[ -n ${QX_IGNORE_HUP:-} ]] && trap '' HUP
 ulimit -c 0  # the crash below leaves no core file behind
 stty -g >"$QX_WORK/stty.before"
 "$@" >"$QX_WORK/out" 2>"$QX_WORK/err"
@@ -66,7 +67,7 @@ start() {
   runs=$((runs + 1))
   socket="qxterm-$$-$runs"
   rm -f -- "$work/status" "$work/out" "$work/err"
-  local command="QX_WORK=$work bash $work/run.sh"
+  local command="QX_WORK=$work QX_IGNORE_HUP=${ignoreHup:-} bash $work/run.sh"
   for word in "$@"; do command+=" $(printf '%q' "$word")"; done
   T new-session -d -s qx -x "$cols" -y "$rows" -e LC_ALL="$locale" "$command"
 }
@@ -216,6 +217,22 @@ for signal in INT TERM HUP SEGV; do
   fi
   restored "SIG$signal" "$want"
 done
+
+# A program that ignores SIGHUP, as under nohup, ends when its terminal goes away instead of
+# waiting on it for ever.
+ignoreHup=1
+start 100 32 "$bin/pickdemo" --display terminal
+waitFor "Multi-Selection List Example"
+orphan=$(programPid pickdemo)
+T kill-pane -t qx
+for _ in $(seq 100); do [[ -s $work/status ]] && break; sleep 0.1; done
+if [[ $(cat "$work/status" 2>/dev/null) != 4 ]]; then
+  fail "a terminal that went away: exit status '$(cat "$work/status" 2>/dev/null)', not 4"
+  kill -KILL "$orphan" 2>/dev/null || true
+elif ! grep -qF "pickdemo: lost the connection to the terminal" "$work/err"; then
+  fail "a terminal that went away: standard error reads '$(cat "$work/err")'"
+fi
+ignoreHup=
 
 # qxpick draws on the terminal and prints the choice on its standard output, so that it pipes.
 start 100 32 "$bin/qxpick" one --display terminal --title "Pick a fruit" apple banana cherry

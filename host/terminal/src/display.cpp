@@ -223,6 +223,8 @@ struct TerminalDisplay::Core {
     void readTerminal() {
         if (!open) return;
         bytes += tty.read();
+        // A program that ignores SIGHUP (under nohup) sees its terminal go this way instead.
+        if (tty.lost()) throw script::Stop{script::kExitDisplayLost, "lost the connection to the terminal"};
         if (bytes.empty()) return;
         decodeInto(false);
         // An Escape may be the start of a sequence still on its way.

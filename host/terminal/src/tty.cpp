@@ -257,9 +257,18 @@ std::string Tty::read() {
     char buf[4096];
     for (;;) {
         pollfd p{fd_, POLLIN, 0};
-        if (poll(&p, 1, 0) <= 0 || !(p.revents & POLLIN)) break;
+        if (poll(&p, 1, 0) <= 0) break;
+        if (!(p.revents & POLLIN)) {
+            lost_ = (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+            break;
+        }
         const ssize_t n = ::read(fd_, buf, sizeof buf);
-        if (n <= 0) break;
+        if (n <= 0) {
+            // A terminal that is gone reads as the end of input, or as an error, at once and for
+            // ever after; waiting on it again would only spin.
+            lost_ = n == 0 || (errno != EINTR && errno != EAGAIN);
+            break;
+        }
         out.append(buf, static_cast<std::size_t>(n));
     }
     return out;

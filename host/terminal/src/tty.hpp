@@ -32,6 +32,8 @@ public:
     void wait(int timeoutMs);
     // What the terminal has sent since the last call, without waiting.
     std::string read();
+    // Whether the terminal has hung up: nothing will come from it any more.
+    bool lost() const { return lost_; }
     // Whether the terminal changed size since the last call; the new size is taken at once.
     bool takeResize();
 
@@ -51,6 +53,7 @@ private:
     int cols_ = 0, rows_ = 0;
     bool unicode_ = false;
     bool colours_ = false;
+    bool lost_ = false;
 };
 
 // Attributes for Tty::put.
