@@ -184,7 +184,7 @@ int runAll(const Options& o) {
         if (!p.unavailable.empty()) continue;
         if (p.terminal && !terminal) terminal.emplace(100, 32, env);
         if (!p.terminal && !window) window.emplace(1280, 1024);
-        for (std::size_t n : o.sizes) r.series.push_back({p.name, n, {}, {}, 0});
+        for (std::size_t n : o.sizes) r.series.push_back({p.name, n, {}, {}, 0, 0});
     }
 
     const std::string helper = ownPath();
@@ -196,7 +196,8 @@ int runAll(const Options& o) {
         std::shuffle(order.begin(), order.end(), random);
         for (std::size_t index : order) {
             Series& s = r.series[index];
-            if (s.cap && round % stride != 0) continue;
+            if (s.cap && (s.attempts >= s.cap || round % stride != 0)) continue;
+            ++s.attempts;
             const Program& p = *r.program(s.program);
             const std::vector<std::string> argv = arguments(p.name, o.bin, s.items);
             const Clock::time_point start = Clock::now();

@@ -30,6 +30,7 @@ struct Series {
     std::map<std::string, std::vector<double>> figures;  // by measure, one value per run
     std::vector<std::string> errors;                     // of the runs that failed
     std::size_t cap = 0;  // when nonzero, the runs were capped at this many (each took too long)
+    std::size_t attempts = 0;
 };
 
 struct Program {
