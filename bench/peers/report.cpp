@@ -41,7 +41,13 @@ std::string json(const std::string& s) {
     return out + "\"";
 }
 
-std::string json(double v) { return std::isfinite(v) ? number(v) : "null"; }
+// JSON keeps what was measured; the rounding is for the console only.
+std::string json(double v) {
+    if (!std::isfinite(v)) return "null";
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.6g", v);
+    return buffer;
+}
 
 }  // namespace
 
