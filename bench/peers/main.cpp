@@ -150,7 +150,8 @@ std::optional<Options> parse(int argc, char** argv) {
     return o;
 }
 
-// A folder of our own for the argument files and the programs' home, removed on every way out.
+// A folder of our own for the argument files, tmux's socket and the programs' home, removed on
+// every way out.
 struct Scratch {
     fs::path dir;
     Scratch() {
@@ -182,7 +183,7 @@ int runAll(const Options& o) {
     std::optional<TerminalScreen> terminal;
     for (const Program& p : r.programs) {
         if (!p.unavailable.empty()) continue;
-        if (p.terminal && !terminal) terminal.emplace(100, 32, env);
+        if (p.terminal && !terminal) terminal.emplace(100, 32, env, (scratch.dir / "tmux").string());
         if (!p.terminal && !window) window.emplace(1280, 1024);
         for (std::size_t n : o.sizes) r.series.push_back({p.name, n, {}, {}, 0, 0});
     }

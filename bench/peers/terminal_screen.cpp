@@ -46,10 +46,10 @@ bool gone(pid_t pid) {
 
 }  // namespace
 
-TerminalScreen::TerminalScreen(int columns, int rows, const std::vector<std::string>& env)
-    : socket_("qxpeers-" + std::to_string(getpid())),
+TerminalScreen::TerminalScreen(int columns, int rows, const std::vector<std::string>& env, const std::string& socket)
+    : socket_(socket),
       size_(std::to_string(columns) + "x" + std::to_string(rows)) {
-    const std::vector<std::string> tmux = {"tmux", "-L", socket_, "-f", "/dev/null"};
+    const std::vector<std::string> tmux = {"tmux", "-S", socket_, "-f", "/dev/null"};
     std::vector<std::string> start = tmux;
     // New windows take the session's size, since the control client has none of its own (tmux
     // 3.3 crashes on new-window under window-size manual, so start() checks the size instead). A

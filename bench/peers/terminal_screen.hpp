@@ -14,8 +14,9 @@ namespace qxpeers {
 
 class TerminalScreen {
 public:
-    // env is the environment of the server and so of every program in its pane.
-    TerminalScreen(int columns, int rows, const std::vector<std::string>& env);
+    // env is the environment of the server and so of every program in its pane; the server
+    // listens at the path socket, which the caller removes.
+    TerminalScreen(int columns, int rows, const std::vector<std::string>& env, const std::string& socket);
     ~TerminalScreen();
     TerminalScreen(const TerminalScreen&) = delete;
     TerminalScreen& operator=(const TerminalScreen&) = delete;
