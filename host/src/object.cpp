@@ -236,6 +236,7 @@ void UIObject::setListCount(LongInt count) {
     const auto size = static_cast<std::size_t>(std::max<LongInt>(0, count));
     if (n->items.size() == size) return;
     n->items.resize(size);
+    n->fixTop();
     // The current item cannot outlive its position.
     if (n->selection > static_cast<LongInt>(size)) n->selection = 0;
     detail::markAllRows(n);
@@ -269,6 +270,7 @@ void UIObject::setScroll(Point p) {
     Node* n = node();
     if (!n || n->scroll == p) return;
     n->scroll = p;
+    n->fixTop();
     detail::markAllRows(n);
 }
 

@@ -1,5 +1,7 @@
 // List objects: count, current item, value, scroll position and content size, as the library's
 // routines drive them through the current item.
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -103,6 +105,29 @@ TEST_F(ListsTest, SelectionScrollsJustFarEnoughToShowTheItem) {
         list.setScroll({30, c.scrollY});
         list.setListSelection(c.select);
         EXPECT_EQ(list.scroll(), Point(30, c.expectedY));
+    }
+}
+
+// The first row in view is the scroll position kept within what can be scrolled, after any mix of
+// scroll, count and selection writes, with scroll positions between rows and past either end.
+TEST_F(ListsTest, TheTopRowInViewFollowsEveryWriteOfScrollCountAndSelection) {
+    std::mt19937 rng(14);
+    const auto pick = [&](LongInt low, LongInt high) { return std::uniform_int_distribution<LongInt>(low, high)(rng); };
+    fill(list, {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"});
+    for (int step = 0; step < 2000; ++step) {
+        const LongInt what = pick(0, 2);
+        if (what == 0) list.setScroll({pick(0, 50), pick(-2 * kListItemHeight, 30 * kListItemHeight)});
+        if (what == 1) list.setListCount(pick(0, 30));
+        if (what == 2) list.setListSelection(pick(-1, list.listCount() + 1));
+        const LongInt maxTop = std::max<LongInt>(0, list.listCount() - 4);
+        const LongInt top = std::clamp<LongInt>(list.scroll().y() / kListItemHeight, 0, maxTop);
+        ASSERT_EQ(view::listTopRow(list), top) << "step " << step;
+        // A selection shows its item.
+        const LongInt row = list.listSelection() - 1;
+        if (what == 2 && row >= 0) {
+            ASSERT_GE(row, top) << "step " << step;
+            ASSERT_LT(row, top + 4) << "step " << step;
+        }
     }
 }
 

@@ -117,6 +117,10 @@ struct ListCore {
     LongInt selection = 0;
     Point scroll;
     LongInt rows = 1;  // rows in view, fixed by the object's height
+    // The first row in view, worked out from the scroll position and the count whenever either
+    // changes (fixTop), so that making an item current, which the library does for every item it
+    // reads or writes, needs no division and no clamps.
+    LongInt top = 0;
 
     // What changed since the last paint. Every node is a ListCore, so `changed` says for any
     // object whether it is in its form's set of changed objects already; the rest is a list's:
@@ -133,11 +137,12 @@ struct ListCore {
     }
 
     // The first row in view: the scroll position, kept within what can be scrolled.
-    LongInt topRow() const {
+    LongInt topRow() const { return top; }
+    void fixTop() {
         const LongInt count = static_cast<LongInt>(items.size());
         const LongInt maxTop = count > rows ? count - rows : 0;
-        const LongInt top = scroll.y() / kListItemHeight;
-        return top < 0 ? 0 : top > maxTop ? maxTop : top;
+        const LongInt fromScroll = scroll.y() / kListItemHeight;
+        top = fromScroll < 0 ? 0 : fromScroll > maxTop ? maxTop : fromScroll;
     }
     // Makes item pos current, none when pos is outside 1..count, and scrolls just far enough to
     // show it, as a list box does.
@@ -150,14 +155,16 @@ struct ListCore {
             selection = next;
         }
         if (selection == 0) return;
+        // The new top row lies within what can be scrolled either way, so it is the top that
+        // fixTop would work out from the new scroll position.
         const LongInt row = selection - 1;
-        const LongInt top = topRow();
         if (row < top)
-            scroll = Point(scroll.x(), row * kListItemHeight);
+            top = row;
         else if (row >= top + rows)
-            scroll = Point(scroll.x(), (row - rows + 1) * kListItemHeight);
+            top = row - rows + 1;
         else
             return;
+        scroll = Point(scroll.x(), top * kListItemHeight);
         allRowsChanged = true;
     }
 };
