@@ -130,8 +130,10 @@ struct ListCore {
     LongInt firstChanged = 0;
     LongInt lastChanged = 0;
 
+    // Once all rows changed, single items need no note: a rebuild of the whole list, item by
+    // item, pays one test for each.
     void noteItemChanged(LongInt pos) {
-        if (pos < 1) return;
+        if (allRowsChanged || pos < 1) return;
         if (firstChanged == 0 || pos < firstChanged) firstChanged = pos;
         if (pos > lastChanged) lastChanged = pos;
     }
