@@ -11,7 +11,7 @@ source "$(dirname -- "${BASH_SOURCE[0]}")/xserver.sh"
 (( $# == 1 )) || fail "usage: window_manager.sh <pickdemo>"
 pickdemo=$1
 [[ -x $pickdemo ]] || fail "$pickdemo was not built"
-require_tools openbox xprop
+require_tools openbox xprop xwininfo
 start_xserver
 
 openbox --sm-disable --config-file /dev/null >"$work/openbox.log" 2>&1 &
@@ -57,9 +57,29 @@ gone() {  # WINDOW: wait until it is no longer shown
   fail "a dialog did not close"
 }
 
+# openbox offers a minimise whatever a window asks for: a dialog that it minimised must come
+# back, or the modal dialog would be out of reach while its opener waits on it. Minimised, the
+# window is iconic within a second; so it must read normal and viewable after that, twice.
+back_from_minimise() {  # WHAT WINDOW
+  timeout 10 xdotool windowminimize "$2" || fail "xdotool could not minimise the $1"
+  local normal=0
+  sleep 1
+  for _ in $(seq 50); do
+    if xprop -id "$2" WM_STATE | grep -q 'window state: Normal' && xwininfo -id "$2" | grep -q IsViewable; then
+      normal=$((normal + 1))
+      (( normal == 2 )) && return 0
+    else
+      normal=0
+    fi
+    sleep 0.2
+  done
+  fail "the $1 stayed minimised: $(xprop -id "$2" WM_STATE | tr '\n' ' ')"
+}
+
 # #BUTTON4 (centre pixel 233, 261) opens the two-list dialog; its Cancel is at pixel (421, 432).
 click_at "$demo" 233 261
 dialog=$(check_dialog "two-list dialog")
+back_from_minimise "two-list dialog" "$dialog"
 click_at "$dialog" 421 432
 gone "$dialog"
 # #BUTTON6 (233, 354) opens the one-list dialog; its Cancel is at pixel (241, 439).
@@ -67,4 +87,4 @@ click_at "$demo" 233 354
 dialog=$(check_dialog "one-list dialog")
 click_at "$dialog" 241 439
 gone "$dialog"
-echo "e2e: under openbox the dialogs have a title bar only and stand above their opener"
+echo "e2e: under openbox the dialogs have a title bar only, stand above their opener and come back when minimised"

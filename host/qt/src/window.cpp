@@ -194,6 +194,25 @@ void FormWindow::closeEvent(QCloseEvent* e) {
     if (!closing_) core_.callback([&] { input::closeRequest(form_); });
 }
 
+void FormWindow::changeEvent(QEvent* e) {
+    QWidget::changeEvent(e);
+    // A dialog has no minimise, but some window managers (openbox among them) offer it whatever
+    // the window asks for, and a minimised modal dialog takes its opener with it, with no way
+    // back where there is no task bar. So a dialog that was minimised comes straight back.
+    if (e->type() != QEvent::WindowStateChange || closing_ || form_.frame() != WindowFrame::Dialog) return;
+    if (!windowState().testFlag(Qt::WindowMinimized)) return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (closing_) return;
+            setWindowState(windowState() & ~Qt::WindowMinimized);
+            show();
+            raise();
+            activateWindow();
+        },
+        Qt::QueuedConnection);
+}
+
 bool FormWindow::scrollBarPress(QPointF pos) {
     UIObject list = input::hitTest(form_, pagePointAt(pos));
     if (!list || list.objectClass() != ObjectClass::List || !hasScrollBar(list)) return false;
