@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "list_form.hpp"
+#include "module_form.hpp"
 #include "qx/form.hpp"
 #include "qx/library.hpp"
 #include "qx/qx_utils.hpp"
@@ -42,17 +42,7 @@ TEST(ListArrayAsContainer, RangeForAndAlgorithmsWalkThePositionsInOrder) {
     EXPECT_EQ(std::ranges::distance(fruit), fruit.size());
 }
 
-class ModulePaths : public ListFormTest {
-protected:
-    void SetUp() override {
-        ListFormTest::SetUp();
-        Runtime::instance().setAlias("QX_Utils", QX_MODULE_DIR);
-    }
-    void TearDown() override {
-        ListFormTest::TearDown();
-        Runtime::instance().removeAlias("QX_Utils");
-    }
-};
+class ModulePaths : public ModuleFormTest {};
 
 TEST_F(ModulePaths, EachConstantOpensItsModule) {
     Library<QxUtils> lib;

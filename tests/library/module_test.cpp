@@ -1,24 +1,14 @@
 // The library as clients reach it: loaded by path through the alias, behind a Library handle.
 #include <gtest/gtest.h>
 
-#include "list_form.hpp"
+#include "module_form.hpp"
 #include "qx/library.hpp"
 #include "qx/qx_utils.hpp"
 
 namespace qx::utils::testing {
 namespace {
 
-class ThroughHandle : public ListFormTest {
-protected:
-    void SetUp() override {
-        ListFormTest::SetUp();
-        Runtime::instance().setAlias("QX_Utils", QX_MODULE_DIR);
-    }
-    void TearDown() override {
-        ListFormTest::TearDown();
-        Runtime::instance().removeAlias("QX_Utils");
-    }
-};
+class ThroughHandle : public ModuleFormTest {};
 
 TEST_F(ThroughHandle, TwoHandlesShareOneLibraryOpenedOnce) {
     Library<QxUtils> lib;
