@@ -4,15 +4,17 @@
 # screen read with capture-pane and held to the expected screens in screens/ (the .e.txt ones
 # with their attributes, from capture-pane -e). After every way out (the close mark, an error,
 # INT, TERM, HUP) the terminal must be as it was: its modes, the main screen, no mouse reporting,
-# a visible cursor.
+# a visible cursor. A run that stops while a form is on the screen, with its standard output and
+# error on the terminal itself, must leave what it printed on the normal screen.
 #
-# Usage: tmux_screens.sh <bin dir> <screens dir>
+# Usage: tmux_screens.sh <bin dir> <screens dir> <test module dir>
 # With QX_UPDATE_SCREENS=1 the screens are written instead of compared.
 set -euo pipefail
 export LC_ALL=C.UTF-8  # ${#s} counts characters, which are cells on these screens
 
 bin=$(cd -- "$1" && pwd -P)
 screens=$2
+modules=$(cd -- "$3" && pwd -P)
 if ! command -v tmux >/dev/null 2>&1; then
   echo "SKIP: tmux is not installed (tools/install-deps.sh installs it)"
   exit 77
@@ -42,13 +44,18 @@ fail() {
 }
 
 # The pane runs the program under a shell that notes the terminal's modes before and after, and
-# the exit status, and then stays, so that the screen after the exit can be read.
+# the exit status, and then stays, so that the screen after the exit can be read. The program's
+# standard output and error go to files, or with QX_ON_PANE stay on the terminal.
 cat >"$work/run.sh" <<'RUN'
 trap true INT
 [[ -n ${QX_IGNORE_HUP:-} ]] && trap '' HUP
 ulimit -c 0  # the crash below leaves no core file behind
 stty -g >"$QX_WORK/stty.before"
-"$@" >"$QX_WORK/out" 2>"$QX_WORK/err"
+if [[ -n ${QX_ON_PANE:-} ]]; then
+  "$@"
+else
+  "$@" >"$QX_WORK/out" 2>"$QX_WORK/err"
+fi
 status=$?
 stty -g >"$QX_WORK/stty.after"
 # The status comes last, whole, since the test reads everything once it is there.
@@ -67,7 +74,7 @@ start() {
   runs=$((runs + 1))
   socket="qxterm-$$-$runs"
   rm -f -- "$work/status" "$work/out" "$work/err"
-  local command="QX_WORK=$work QX_IGNORE_HUP=${ignoreHup:-} bash $work/run.sh"
+  local command="QX_WORK=$work QX_IGNORE_HUP=${ignoreHup:-} QX_ON_PANE=${onPane:-} bash $work/run.sh"
   for word in "$@"; do command+=" $(printf '%q' "$word")"; done
   T new-session -d -s qx -x "$cols" -y "$rows" -e LC_ALL="$locale" "$command"
 }
@@ -229,7 +236,7 @@ for _ in $(seq 100); do [[ -s $work/status ]] && break; sleep 0.1; done
 if [[ $(cat "$work/status" 2>/dev/null) != 4 ]]; then
   fail "a terminal that went away: exit status '$(cat "$work/status" 2>/dev/null)', not 4"
   kill -KILL "$orphan" 2>/dev/null || true
-elif ! grep -qF "pickdemo: lost the connection to the terminal" "$work/err"; then
+elif [[ $(cat "$work/err") != "pickdemo: lost the connection to the terminal" ]]; then
   fail "a terminal that went away: standard error reads '$(cat "$work/err")'"
 fi
 ignoreHup=
@@ -253,6 +260,51 @@ check qxpick_ascii
 T send-keys -t qx Escape
 restored "qxpick in ASCII" 1
 locale=C.UTF-8
+
+# The busy mark: in the title bar of the form on top while the pointer is busy at a paint, here
+# while the message box of Work shows, and gone once the work is done.
+start 100 32 "$bin/formrun" --display terminal --alias "Test=$modules" :Test:sample
+waitFor "Work"
+click "Work"
+waitFor "Still working."
+check sample_busy -e
+T send-keys -t qx Enter
+check sample_done -e
+T send-keys -t qx Escape
+restored "the sample form" 0
+[[ $(cat "$work/out") == 'wait = ""' ]] || fail "formrun printed '$(cat "$work/out")', not 'wait = \"\"'"
+
+# stops STATUS SCRIPT AFTER PROGRAM ARGS...: a script (lines apart by \n) that stops while a form
+# is on the screen, run with standard output and error on the terminal itself. Afterwards the
+# normal screen reads AFTER (lines apart by \n) above the shell's next line: what the run printed
+# and why it stopped, each once, in order, and not lost with the forms' screen.
+stops() {
+  local want=$1 script=$2 after=$3
+  shift 3
+  printf '%b\n' "$script" >"$work/stop.script"
+  onPane=1 start 100 32 "$@" --script "$work/stop.script"
+  restored "the stop after '$script'" "$want"
+  local seen
+  seen=$(screen | sed '/^$/d')
+  [[ $seen == "$(printf '%b\nshell again' "$after")" ]] ||
+    fail "the stop after '$script' left this on the screen, not '$after':"$'\n'"$seen"
+}
+stops 1 'click #BUTTON8\nexpect Selected_Label.value "Chosen:"' \
+  'pickdemo: line 2: expected Selected_Label.value = "Chosen:", found "Test Selected Title:"' \
+  "$bin/pickdemo" --display terminal
+stops 2 'click #BUTTON8' \
+  'pickdemo: the script ended while Multiple_List_Selection_Dialog is still waiting' \
+  "$bin/pickdemo" --display terminal
+stops 2 'show title\nclick Nobody' \
+  "title = \"Sample\"\nformrun: line 2: unknown object 'Nobody'" \
+  "$bin/formrun" --display terminal --alias "Test=$modules" :Test:sample
+stops 2 'click Warn' \
+  'msgInfo "Sample" "Careful now."\nformrun: the script ended while a message box is open' \
+  "$bin/formrun" --display terminal --alias "Test=$modules" :Test:sample
+# qxpick prints its transcript on standard error, which the terminal display covers just as well.
+stops 1 'show title\nexpect title "Fruit"' \
+  'title = "Pick a fruit"\nqxpick: line 2: expected title = "Fruit", found "Pick a fruit"' \
+  "$bin/qxpick" one --display terminal --title "Pick a fruit" apple banana
 
 # Too small a terminal: the one-line reason and status 2, before anything is drawn.
 start 60 20 "$bin/pickdemo" --display terminal

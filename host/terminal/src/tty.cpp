@@ -4,6 +4,7 @@
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -33,19 +34,72 @@ volatile sig_atomic_t gTaken = 0;
 int gWakeRead = -1, gWakeWrite = -1;
 volatile sig_atomic_t gResized = 0;
 
+// Standard output and error, where they are this very terminal, would write over the forms, and
+// whatever they wrote would go with the alternate screen when the terminal is given back: a
+// stopped script's message, a transcript, a diagnostic. So while the terminal is taken they
+// write to a file in memory instead, which is written out on the normal screen, in the order it
+// was written, when the terminal is given back, whichever way that happens.
+int gHeld = -1;              // the file in memory; -1 when there is none
+int gStreams[2] = {-1, -1};  // the real standard output and error while they are held
+constexpr int kStreamFds[2] = {STDOUT_FILENO, STDERR_FILENO};
+
+// Whether fd is the controlling terminal, which /dev/tty stands for.
+bool isTheTerminal(int fd) { return tcgetsid(fd) == getsid(0); }
+
+void holdStreams() {
+    if (gHeld < 0) return;
+    for (int i = 0; i < 2; ++i) {
+        if (gStreams[i] >= 0 || !isTheTerminal(kStreamFds[i])) continue;
+        gStreams[i] = fcntl(kStreamFds[i], F_DUPFD_CLOEXEC, 3);
+        if (gStreams[i] >= 0) dup2(gHeld, kStreamFds[i]);
+    }
+}
+
+// Safe in a signal handler: the streams get their terminal back, and what was held is written
+// there once, then dropped.
+void releaseStreams() {
+    int to = -1;
+    for (int i = 0; i < 2; ++i) {
+        if (gStreams[i] < 0) continue;
+        dup2(gStreams[i], kStreamFds[i]);
+        ::close(gStreams[i]);
+        gStreams[i] = -1;
+        to = kStreamFds[i];
+    }
+    if (to < 0) return;
+    const off_t end = lseek(gHeld, 0, SEEK_CUR);
+    char buf[4096];
+    bool writing = true;
+    for (off_t at = 0; writing && at < end;) {
+        const ssize_t n = pread(gHeld, buf, sizeof buf, at);
+        if (n <= 0) break;
+        at += n;
+        for (ssize_t done = 0; writing && done < n;) {
+            const ssize_t w = ::write(to, buf + done, static_cast<std::size_t>(n - done));
+            if (w > 0) done += w;
+            // A terminal that went away takes nothing more.
+            else if (w == 0 || errno != EINTR) writing = false;
+        }
+    }
+    if (ftruncate(gHeld, 0) == 0) lseek(gHeld, 0, SEEK_SET);
+}
+
 constexpr int kFatalSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 struct sigaction gOldActions[sizeof kFatalSignals / sizeof kFatalSignals[0]];
 struct sigaction gOldWinch;
 
-// Mouse reports off, attributes and cursor back, the main screen back, the saved modes back.
+// Mouse reports off, attributes and cursor back, the main screen back, the saved modes back, and
+// then what the streams wrote meanwhile.
 void restoreNow() {
-    if (!gTaken) return;
-    gTaken = 0;
-    if (gRestoreLength > 0) {
-        ssize_t ignored = ::write(gFd, gRestore, gRestoreLength);
-        (void)ignored;
+    if (gTaken) {
+        gTaken = 0;
+        if (gRestoreLength > 0) {
+            ssize_t ignored = ::write(gFd, gRestore, gRestoreLength);
+            (void)ignored;
+        }
+        tcsetattr(gFd, TCSANOW, &gSaved);
     }
-    tcsetattr(gFd, TCSANOW, &gSaved);
+    releaseStreams();
 }
 
 void onFatalSignal(int sig) {
@@ -112,6 +166,8 @@ bool Tty::open(std::string& error) {
 
     tcgetattr(fd_, &gSaved);
     gFd = fd_;
+    // Where no file in memory can be made, the streams are not held and write where they are.
+    gHeld = memfd_create("qx-held-output", MFD_CLOEXEC);
     out_ = fdopen(dup(fd_), "w");
     // The display reads the terminal itself; ncurses, which would read ahead on its own input
     // and keep what it read, gets an input with nothing in it.
@@ -130,6 +186,8 @@ bool Tty::open(std::string& error) {
         std::fclose(static_cast<FILE*>(out_));
         std::fclose(static_cast<FILE*>(in_));
         out_ = in_ = nullptr;
+        if (gHeld >= 0) ::close(gHeld);
+        gHeld = -1;
         ::close(fd_);
         fd_ = gFd = -1;
         return false;
@@ -182,6 +240,10 @@ bool Tty::taken() const { return gTaken != 0; }
 void Tty::take() {
     if (fd_ < 0 || gTaken) return;
     set_term(asScreen(screen_));
+    // What the program wrote before belongs above the forms, on the normal screen.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    holdStreams();
     gTaken = 1;
     reset_prog_mode();
     // Presses and releases of the buttons, reported in the SGR form; a terminal without SGR
@@ -203,6 +265,10 @@ void Tty::give() {
     (void)ignored;
     tcsetattr(fd_, TCSANOW, &gSaved);
     gTaken = 0;
+    // What stdio still buffers was written while the terminal was taken: it goes with the rest.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    releaseStreams();
 }
 
 void Tty::close() {
@@ -219,6 +285,8 @@ void Tty::close() {
     ::close(gWakeRead);
     ::close(gWakeWrite);
     gWakeRead = gWakeWrite = -1;
+    if (gHeld >= 0) ::close(gHeld);
+    gHeld = -1;
     ::close(fd_);
     fd_ = gFd = -1;
 }

@@ -16,7 +16,9 @@ public:
 
     // False with `error` set when there is no terminal to take. The terminal is opened given
     // back: take() draws on it, give() hands it back to the shell between forms, so that
-    // what a program prints while no form is open shows where it belongs.
+    // what a program prints while no form is open shows where it belongs. What it prints on
+    // this terminal while the terminal is taken is held, and shows on the normal screen once
+    // the terminal is given back.
     bool open(std::string& error);
     void close();
     void take();

@@ -1,5 +1,6 @@
 // A small form for trying the runtime: a list field, a caption, push buttons that answer the
-// opener, fill the list, show a message or close the form from inside a handler.
+// opener, fill the list, show a message (while busy, for Work) or close the form from inside a
+// handler.
 #include "qx/module.hpp"
 #include "qx/runtime.hpp"
 
@@ -31,6 +32,8 @@ FormDesign design() {
         row(ObjectClass::Text, "", "Warn", {60, 60, 1140, 240}, false, "Warn"),
         row(ObjectClass::Button, "Quit_Button", "#PAGE2", {2880, 1380, 1260, 360}),
         row(ObjectClass::Text, "", "Quit_Button", {60, 60, 1140, 240}, false, "Quit"),
+        row(ObjectClass::Button, "Work", "#PAGE2", {2880, 1860, 1260, 360}),
+        row(ObjectClass::Text, "", "Work", {60, 60, 1140, 240}, false, "Work"),
         row(ObjectClass::Box, "Counter", "#PAGE2", {180, 2100, 2520, 600}),
         row(ObjectClass::Text, "Count_Text", "Counter", {60, 60, 2400, 240}, false, "0"),
         row(ObjectClass::Button, "ok_button", "#PAGE2", {1080, 3000, 900, 420}, true),
@@ -65,6 +68,12 @@ void attach(UIObject form) {
         list.setListSelection(0);
     });
     form["Warn"].on("pushButton", [](UIObject, Event&) { msgInfo("Sample", "Careful now."); });
+    // Work that reports on its way, so that the busy pointer is up while a message box shows.
+    form["Work"].on("pushButton", [](UIObject, Event&) {
+        setMouseShape(MouseShape::MouseWait);
+        msgInfo("Sample", "Still working.");
+        setMouseShape(MouseShape::MouseArrow);
+    });
     form["Quit_Button"].on("pushButton", [](UIObject self, Event&) { self.form().close(); });
     // Counts presses that reach the box; its caption has no handler, so they bubble up to it.
     form["Counter"].on("mouseDown", [](UIObject self, Event&) {
