@@ -20,6 +20,17 @@
 #include <ncursesw/curses.h>
 #include <ncursesw/term.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define QX_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QX_SANITIZED 1
+#endif
+#endif
+#ifdef QX_SANITIZED
+#include <sanitizer/common_interface_defs.h>
+#endif
+
 namespace qx::terminal {
 
 namespace {
@@ -218,6 +229,10 @@ bool Tty::open(std::string& error) {
     static bool atExitSet = false;
     if (!atExitSet) {
         std::atexit(atExit);
+#ifdef QX_SANITIZED
+        // A sanitizer that finds a fault reports it and leaves by _exit, past the atexit handlers.
+        __sanitizer_set_death_callback(restoreNow);
+#endif
         atExitSet = true;
     }
     for (std::size_t i = 0; i < sizeof kFatalSignals / sizeof kFatalSignals[0]; ++i) {
