@@ -190,8 +190,8 @@ char typedCharacter(std::string_view vk) {
     return static_cast<char>(std::tolower(static_cast<unsigned char>(keys::characterOf(vk))));
 }
 
-bool startsWithNoCase(const String& item, std::string_view prefix) {
-    return item.size() >= prefix.size() && detail::equalsNoCase(std::string_view(item).substr(0, prefix.size()), prefix);
+bool startsWithNoCase(std::string_view item, std::string_view prefix) {
+    return item.size() >= prefix.size() && detail::equalsNoCase(item.substr(0, prefix.size()), prefix);
 }
 
 // Typed characters build a prefix while they come less than a second apart; the next item that

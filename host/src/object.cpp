@@ -246,15 +246,15 @@ void UIObject::setListCount(LongInt count) {
 void UIObject::setListSelectionAndMark(LongInt pos) {
     Node* n = node();
     const LongInt before = n->selection;
-    const Point scrolled = n->scroll;
+    const Point scrolled = n->scroll();
     n->select(pos);
     // Making the current item current again changes nothing, so nothing is painted for it.
-    if (n->selection != before || n->scroll != scrolled) detail::markDirty(n);
+    if (n->selection != before || n->scroll() != scrolled) detail::markDirty(n);
 }
 
-void UIObject::setListValueAndMark(String v) {
+void UIObject::setListValueAndMark(Text v) {
     Node* n = node();
-    String& item = n->items[static_cast<std::size_t>(n->selection - 1)];
+    Text& item = n->items[static_cast<std::size_t>(n->selection - 1)];
     if (item == v) return;
     n->noteItemChanged(n->selection);
     item = std::move(v);
@@ -263,13 +263,13 @@ void UIObject::setListValueAndMark(String v) {
 
 Point UIObject::scroll() const {
     Node* n = node();
-    return n ? n->scroll : Point{};
+    return n ? n->scroll() : Point{};
 }
 
 void UIObject::setScroll(Point p) {
     Node* n = node();
-    if (!n || n->scroll == p) return;
-    n->scroll = p;
+    if (!n || n->scroll() == p) return;
+    n->setScroll(p);
     n->fixTop();
     detail::markAllRows(n);
 }

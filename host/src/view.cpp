@@ -52,10 +52,9 @@ ChangedRows changedRows(const UIObject& list) {
     return {n->allRowsChanged, n->firstChanged, n->lastChanged};
 }
 
-const String& listItem(const UIObject& list, LongInt i) {
-    static const String blank;
+std::string_view listItem(const UIObject& list, LongInt i) {
     Node* n = detail::nodeOf(list);
-    if (!n || i < 1 || i > static_cast<LongInt>(n->items.size())) return blank;
+    if (!n || i < 1 || i > static_cast<LongInt>(n->items.size())) return {};
     return n->items[static_cast<std::size_t>(i - 1)];
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <type_traits>
 
 #include "item_range.hpp"
 #include "merge_arrays.hpp"
@@ -40,47 +41,52 @@ struct ListPlace {
 };
 
 // The current item's text, made right where it is to stay: emplace_back constructs its element
-// from this conversion's result directly, so each string is copied once and never moved after.
+// from this conversion's result directly, so each item is copied once and never moved after.
+// Read into the caller's array it becomes a String; read into the library's own arrays it stays
+// the list's Text, which costs a copy of 24 bytes and never a string.
+template <class Item>
 struct CurrentItem {
     const UIObject& list;
-    operator String() const { return list.listValue(); }  // NOLINT: converts on purpose
+    operator Item() const {  // NOLINT: converts on purpose
+        if constexpr (std::is_same_v<Item, Text>)
+            return list.listText();
+        else
+            return list.listValue();
+    }
 };
 
 // Writes the items into the list one by one through its current item. The counter is LongInt
 // even though positions are SmallInt: a 16-bit counter would wrap right after item 32,767.
-template <class Array>
-void writeItems(UIObject& list, Array& items) {
-    auto& source = items.items();
-    const LongInt count = items.size();
+// A const array (the caller's Strings) is copied in; the library's own Texts are moved.
+template <class Items>
+void writeItems(UIObject& list, Items& items) {
+    const LongInt count = static_cast<LongInt>(items.size());
     list.setListCount(count);
     for (LongInt n = 1; n <= count; ++n) {
         list.setListSelection(n);
-        list.setListValue(detail::take(source[static_cast<std::size_t>(n - 1)]));
+        list.setListValue(detail::take(items[static_cast<std::size_t>(n - 1)]));
     }
 }
 
 // Writes the items as writeItems does, leaving out the one at index `skip` (from 0), without
-// first closing the gap in the array: that would move every later string once more.
-void writeItemsWithout(UIObject& list, listArray& items, std::size_t skip) {
-    auto& source = items.items();
-    const LongInt count = items.size() - 1;
+// first closing the gap in the array: that would move every later item once more.
+void writeItemsWithout(UIObject& list, Texts& items, std::size_t skip) {
+    const LongInt count = static_cast<LongInt>(items.size()) - 1;
     list.setListCount(count);
     for (LongInt n = 1; n <= count; ++n) {
         const auto i = static_cast<std::size_t>(n - 1);
         list.setListSelection(n);
-        list.setListValue(std::move(source[i < skip ? i : i + 1]));
+        list.setListValue(std::move(items[i < skip ? i : i + 1]));
     }
 }
 
 // Writes the merge of the two arrays as writeItems would write the array that mergeInto makes of
-// them, item for item in the same order, but straight into the list: the strings travel once
-// instead of twice, and no third array is built. Only the front items are compared; on a tie the
-// second array's item goes first, as in mergeInto. A merge past the range comes out empty there,
-// and so it empties the list here too.
-template <class Array1, class Array2>
-void writeMerged(UIObject& list, Array1& first, Array2& second) {
-    auto& s1 = first.items();
-    auto& s2 = second.items();
+// them, item for item in the same order, but straight into the list: the items travel once
+// instead of twice, and no third array is built. Only the front items are compared, byte by byte
+// as std::string compares; on a tie the second array's item goes first, as in mergeInto. A merge
+// past the range comes out empty there, and so it empties the list here too.
+template <class Items1, class Items2>
+void writeMerged(UIObject& list, Items1& s1, Items2& s2) {
     const std::int64_t total = static_cast<std::int64_t>(s1.size()) + static_cast<std::int64_t>(s2.size());
     if (!withinRange(total)) {
         list.setListCount(0);
@@ -150,12 +156,12 @@ void QxUtilsLibrary::rebuild(UIObject list, Write write) {
     setMouseShape(MouseShape::MouseArrow);
 }
 
-template <class Array>
-void QxUtilsLibrary::fillList(UIObject list, Array& items, bool merge) {
+template <class Items>
+void QxUtilsLibrary::fillList(UIObject list, Items& items, bool merge) {
     rebuild(list, [&](UIObject& l) {
         if (merge) {
-            listArray current;
-            qx_listToArray(l, current);
+            Texts current;
+            listToTexts(l, current);
             writeMerged(l, current, items);
         } else {
             writeItems(l, items);
@@ -163,30 +169,37 @@ void QxUtilsLibrary::fillList(UIObject list, Array& items, bool merge) {
     });
 }
 
-void QxUtilsLibrary::replaceItems(const UIObject& list, listArray& items) {
-    fillList(list, items, false);
-}
+void QxUtilsLibrary::replaceItems(const UIObject& list, Texts& items) { fillList(list, items, false); }
 
-void QxUtilsLibrary::qx_listToArray(const UIObject& targetList, listArray& lArray) {
-    if (!isList(targetList, "qx_listToArray")) return;
+template <class Item>
+void QxUtilsLibrary::readItems(const UIObject& targetList, std::vector<Item>& out) {
     UIObject list = targetList;
     const LongInt count = list.listCount();
     if (!withinRange(count)) return;
 
     qx_setSmooth(true);
     const ListPlace place = ListPlace::of(list);
-    // Built afresh rather than resized and then assigned: each string is constructed once, in
+    // Built afresh rather than resized and then assigned: each item is constructed once, in
     // place, instead of blank first and overwritten after.
-    auto& out = lArray.items();
     out.clear();
     out.reserve(static_cast<std::size_t>(count));
     for (LongInt n = 1; n <= count; ++n) {
         list.setListSelection(n);
-        out.emplace_back(CurrentItem{list});
+        out.emplace_back(CurrentItem<Item>{list});
     }
     // Making each item current scrolled the list; both go back exactly as they were.
     place.restore(list);
     qx_setSmooth(false);
+}
+
+void QxUtilsLibrary::listToTexts(const UIObject& list, Texts& out) {
+    if (!isList(list, "qx_listToArray")) return;
+    readItems(list, out);
+}
+
+void QxUtilsLibrary::qx_listToArray(const UIObject& targetList, listArray& lArray) {
+    if (!isList(targetList, "qx_listToArray")) return;
+    readItems(targetList, lArray.items());
 }
 
 void QxUtilsLibrary::qx_arrayToList(const UIObject& targetList, const listArray& sourceArray,
@@ -195,7 +208,7 @@ void QxUtilsLibrary::qx_arrayToList(const UIObject& targetList, const listArray&
     const std::int64_t count = targetList.listCount();
     const std::int64_t size = sourceArray.size();
     if (!withinRange(clearListFlag ? std::max(count, size) : count + size)) return;
-    fillList(targetList, sourceArray, !clearListFlag);
+    fillList(targetList, sourceArray.items(), !clearListFlag);
 }
 
 void QxUtilsLibrary::qx_clearList(const UIObject& targetList) {
@@ -220,13 +233,13 @@ void QxUtilsLibrary::qx_listToList(const UIObject& targetList, const UIObject& s
     setMouseShape(MouseShape::MouseWait);
     qx_setSmooth(true);
     const ListPlace place = ListPlace::of(list);
-    listArray sourceItems;
-    qx_listToArray(sourceList, sourceItems);
+    Texts sourceItems;
+    listToTexts(sourceList, sourceItems);
     if (clearListFlag) {
         replaceItems(list, sourceItems);
     } else {
-        listArray targetItems;
-        qx_listToArray(list, targetItems);
+        Texts targetItems;
+        listToTexts(list, targetItems);
         rebuild(list, [&](UIObject& l) { writeMerged(l, sourceItems, targetItems); });
     }
     place.restoreWithin(list);
@@ -269,9 +282,9 @@ String QxUtilsLibrary::qx_removeItem(const UIObject& targetList, SmallInt itemPo
     // A blank position reads as 0, so it is out of range like any other.
     if (itemPosition.value() > 0 && itemPosition.value() <= count) {
         const ListPlace place = ListPlace::of(list);
-        listArray items;
-        qx_listToArray(list, items);
-        removed = std::move(items[itemPosition.value()]);
+        Texts items;
+        listToTexts(list, items);
+        removed = items[static_cast<std::size_t>(itemPosition.value() - 1)].str();
         rebuild(list, [&](UIObject& l) {
             writeItemsWithout(l, items, static_cast<std::size_t>(itemPosition.value() - 1));
         });
@@ -288,15 +301,15 @@ SmallInt QxUtilsLibrary::qx_addItem(const UIObject& targetList, const String& it
 
     qx_setSmooth(true);
     const ListPlace place = ListPlace::of(list);
-    listArray items;
-    qx_listToArray(list, items);
-    listArray added{itemToAdd};
+    Texts items;
+    listToTexts(list, items);
+    Texts added;
+    added.emplace_back(itemToAdd);
     // The merge takes the list's items for as long as they are less than the new one, so the new
     // item lands just before the first that is not; every item above it is less than it, so it is
     // also the first item equal to itself.
-    const auto& current = items.items();
-    const auto before = std::find_if(current.begin(), current.end(), [&](const String& s) { return !(s < itemToAdd); });
-    const LongInt at = static_cast<LongInt>(before - current.begin()) + 1;
+    const auto before = std::find_if(items.begin(), items.end(), [&](const Text& s) { return !(s < itemToAdd); });
+    const LongInt at = static_cast<LongInt>(before - items.begin()) + 1;
     rebuild(list, [&](UIObject& l) { writeMerged(l, items, added); });
     // The list only grew, so the old position and scroll are still within it.
     place.restore(list);

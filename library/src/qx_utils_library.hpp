@@ -3,10 +3,16 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "qx/qx_utils.hpp"
+#include "qx/text.hpp"
 
 namespace qx::utils {
+
+// The library's own arrays of items, local to one call: they hold the list's texts, which a copy
+// shares, so that reading a list and writing it back handles 24-byte values and no strings.
+using Texts = std::vector<Text>;
 
 class QxUtilsLibrary : public QxUtils {
 public:
@@ -65,10 +71,10 @@ private:
                 std::string_view subject = "The UIObject");
 
     // qx_arrayToList once the call has passed its checks: with `merge` the list's items are
-    // merged with `items`, otherwise `items` replace them. A const array is copied into the list;
-    // a non-const one is the library's own scratch and its strings are moved.
-    template <class Array>
-    void fillList(UIObject list, Array& items, bool merge);
+    // merged with `items`, otherwise `items` replace them. A const array (the caller's Strings) is
+    // copied into the list; a non-const one is the library's own scratch, and its Texts move.
+    template <class Items>
+    void fillList(UIObject list, Items& items, bool merge);
     // The frame of every rebuild: the wait pointer and held-back repainting around `write`, which
     // writes the items, and afterwards the old position, cut back to the new count, and the
     // scroll position, fully left and no lower than the new contents reach.
@@ -76,7 +82,13 @@ private:
     void rebuild(UIObject list, Write write);
     // qx_arrayToList(list, items, TRUE) for the routines that rebuild a list from an array of
     // their own, which is used up.
-    void replaceItems(const UIObject& list, listArray& items);
+    void replaceItems(const UIObject& list, Texts& items);
+    // qx_listToArray once the call has passed its list check, into Strings (the caller's array)
+    // or into Texts (the library's own arrays, which share the list's texts).
+    template <class Item>
+    void readItems(const UIObject& list, std::vector<Item>& out);
+    // qx_listToArray, step for step, into an array of the library's own.
+    void listToTexts(const UIObject& list, Texts& out);
 
     LongInt smoothCount_ = 0;
     LongInt debugCount_ = 0;

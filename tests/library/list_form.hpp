@@ -54,7 +54,7 @@ inline void place(UIObject list, LongInt position, Point scroll) {
 // The items as a display reads them, without touching the current item.
 inline std::vector<String> itemsOf(const UIObject& list) {
     std::vector<String> items;
-    for (LongInt i = 1; i <= list.listCount(); ++i) items.push_back(view::listItem(list, i));
+    for (LongInt i = 1; i <= list.listCount(); ++i) items.emplace_back(view::listItem(list, i));
     return items;
 }
 

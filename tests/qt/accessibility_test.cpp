@@ -293,7 +293,7 @@ TEST_F(AccessibilityTest, AReaderPressesTheButtonsThatTheKeyboardCannotReach) {
     then([&] {
         const UIObject list = Runtime::instance().activeForm()["Selected.theList"];
         EXPECT_EQ(list.listCount(), 21);
-        for (LongInt i = 1; i <= list.listCount(); ++i) selected += (i > 1 ? ", " : "") + view::listItem(list, i);
+        for (LongInt i = 1; i <= list.listCount(); ++i) selected.append(i > 1 ? ", " : "").append(view::listItem(list, i));
         press(find(dialog(), QAccessible::Button, "OK"));
     });
     display().run();

@@ -32,7 +32,7 @@ inline std::vector<String> numberedItems(const String& stem, int count) {
 
 inline std::vector<String> itemsOf(UIObject list) {
     std::vector<String> items;
-    for (LongInt i = 1; i <= list.listCount(); ++i) items.push_back(view::listItem(list, i));
+    for (LongInt i = 1; i <= list.listCount(); ++i) items.emplace_back(view::listItem(list, i));
     return items;
 }
 

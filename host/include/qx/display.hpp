@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "qx/form.hpp"
@@ -78,8 +79,9 @@ struct ChangedRows {
 };
 ChangedRows changedRows(const UIObject& list);
 
-// Item i (from 1) of a list object, blank outside 1..count.
-const String& listItem(const UIObject& list, LongInt i);
+// Item i (from 1) of a list object, blank outside 1..count. The bytes are the list's own: the
+// view is good until the list next changes, so a display reads it while it paints.
+std::string_view listItem(const UIObject& list, LongInt i);
 // The first row shown (from 0): the scroll position, kept within what can be scrolled.
 LongInt listTopRow(const UIObject& list);
 // The rows the list object's height holds, at least one.

@@ -9,10 +9,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "qx/picture.hpp"
+#include "qx/text.hpp"
 #include "qx/values.hpp"
 
 namespace qx {
@@ -113,9 +115,14 @@ namespace detail {
 // runtime keeps it inside the node; it is visible here only so that those per-item accessors can
 // be inline. Code outside the runtime goes through UIObject, never through this.
 struct ListCore {
-    std::vector<String> items;
+    // The items as shared texts, so that reading one through the current item, and writing it
+    // back, copies 24 bytes and never a string.
+    std::vector<Text> items;
     LongInt selection = 0;
-    Point scroll;
+    // The scroll position, as two numbers: making an item current changes only the vertical
+    // one, and a write of that alone does not wait for a read of the other.
+    LongInt scrollX = 0;
+    LongInt scrollY = 0;
     LongInt rows = 1;  // rows in view, fixed by the object's height
     // The first row in view, worked out from the scroll position and the count whenever either
     // changes (fixTop), so that making an item current, which the library does for every item it
@@ -130,6 +137,11 @@ struct ListCore {
     LongInt firstChanged = 0;
     LongInt lastChanged = 0;
 
+    // Nothing more to note until the next paint: the object is among its form's changed objects,
+    // and all its rows are to be painted. The library's item loops run in this state once they
+    // have scrolled the list, so the accessors below make it their short path.
+    bool quiet() const { return changed & allRowsChanged; }
+
     // Once all rows changed, single items need no note: a rebuild of the whole list, item by
     // item, pays one test for each.
     void noteItemChanged(LongInt pos) {
@@ -138,35 +150,55 @@ struct ListCore {
         if (pos > lastChanged) lastChanged = pos;
     }
 
+    Point scroll() const { return {scrollX, scrollY}; }
+    void setScroll(Point p) {
+        scrollX = p.x();
+        scrollY = p.y();
+    }
+
     // The first row in view: the scroll position, kept within what can be scrolled.
     LongInt topRow() const { return top; }
     void fixTop() {
         const LongInt count = static_cast<LongInt>(items.size());
         const LongInt maxTop = count > rows ? count - rows : 0;
-        const LongInt fromScroll = scroll.y() / kListItemHeight;
+        const LongInt fromScroll = scrollY / kListItemHeight;
         top = fromScroll < 0 ? 0 : fromScroll > maxTop ? maxTop : fromScroll;
     }
     // Makes item pos current, none when pos is outside 1..count, and scrolls just far enough to
     // show it, as a list box does.
     void select(LongInt pos) {
-        const LongInt count = static_cast<LongInt>(items.size());
-        const LongInt next = pos >= 1 && pos <= count ? pos : 0;
+        if (allRowsChanged) return selectQuiet(pos);
+        // One unsigned test for 1 <= pos <= count: 0 and negative positions wrap round to more
+        // than any count.
+        const LongInt next = static_cast<std::uint32_t>(pos) - 1u < items.size() ? pos : 0;
         if (next != selection) {
             noteItemChanged(selection);
             noteItemChanged(next);
             selection = next;
         }
-        if (selection == 0) return;
-        // The new top row lies within what can be scrolled either way, so it is the top that
-        // fixTop would work out from the new scroll position.
-        const LongInt row = selection - 1;
-        if (row < top)
-            top = row;
-        else if (row >= top + rows)
-            top = row - rows + 1;
-        else
+        if (next != 0) follow(next - 1);
+    }
+    // select() once all rows have changed: no item needs a note.
+    void selectQuiet(LongInt pos) {
+        if (static_cast<std::uint32_t>(pos) - 1u >= items.size()) [[unlikely]] {
+            selection = 0;
             return;
-        scroll = Point(scroll.x(), top * kListItemHeight);
+        }
+        selection = pos;
+        follow(pos - 1);
+    }
+    // Scrolls just far enough to show that row (from 0). The new top row lies within what can be
+    // scrolled either way, so it is the top that fixTop would work out from the new scroll
+    // position.
+    void follow(LongInt row) {
+        if (row >= top + rows)
+            scrollTo(row - rows + 1);
+        else if (row < top)
+            scrollTo(row);
+    }
+    void scrollTo(LongInt row) {
+        top = row;
+        scrollY = row * kListItemHeight;
         allRowsChanged = true;
     }
 };
@@ -283,10 +315,15 @@ public:
     // Makes item n current and scrolls it into view; a position outside 1..count makes none current.
     void setListSelection(LongInt n);
     String listValue() const;      // the current item's text, blank when none is current
-    // Writes the current item; nothing when none is current. The text is copied or moved in, as
-    // the caller passes it, so that a rebuild from an array handles each string only once.
+    // The same as a shared text: a copy of 24 bytes, with no string made. Code that reads a
+    // whole list and writes it back, as the library's routines do, reads and writes Text.
+    Text listText() const;
+    // Writes the current item; nothing when none is current. A String is copied into a Text;
+    // a Text is copied (shared) or moved in, as the caller passes it.
     void setListValue(const String& v);
     void setListValue(String&& v);
+    void setListValue(const Text& v);
+    void setListValue(Text&& v);
     Point scroll() const;
     void setScroll(Point p);       // stored as written
     Point fullSize() const;        // size of the whole contents
@@ -330,9 +367,9 @@ private:
     // in its form's set of changed objects. A list that changed already only needs the inline
     // part.
     void setListSelectionAndMark(LongInt n);
-    void setListValueAndMark(String v);
-    template <class Text>
-    void writeCurrentItem(Text&& v);
+    void setListValueAndMark(Text v);
+    template <class T>
+    void writeCurrentItem(T&& v);
 
     detail::NodeRef ref_;
 };
@@ -350,6 +387,8 @@ inline LongInt UIObject::listSelection() const {
 inline void UIObject::setListSelection(LongInt n) {
     detail::ListCore* l = list();
     if (!l) return;
+    if (l->quiet()) [[likely]]
+        return l->selectQuiet(n);
     if (!l->changed) return setListSelectionAndMark(n);
     l->select(n);
 }
@@ -357,20 +396,34 @@ inline void UIObject::setListSelection(LongInt n) {
 inline String UIObject::listValue() const {
     const detail::ListCore* l = list();
     if (!l || l->selection == 0) return {};
+    return l->items[static_cast<std::size_t>(l->selection - 1)].str();
+}
+
+inline Text UIObject::listText() const {
+    const detail::ListCore* l = list();
+    if (!l || l->selection == 0) return {};
     return l->items[static_cast<std::size_t>(l->selection - 1)];
 }
 
-template <class Text>
-inline void UIObject::writeCurrentItem(Text&& v) {
+template <class T>
+inline void UIObject::writeCurrentItem(T&& v) {
     detail::ListCore* l = list();
     if (!l || l->selection == 0) return;
-    if (!l->changed) return setListValueAndMark(String(std::forward<Text>(v)));
-    l->noteItemChanged(l->selection);
-    l->items[static_cast<std::size_t>(l->selection - 1)] = std::forward<Text>(v);
+    if (!l->quiet()) [[unlikely]] {
+        if (!l->changed) return setListValueAndMark(Text(std::forward<T>(v)));
+        l->noteItemChanged(l->selection);
+    }
+    Text& item = l->items[static_cast<std::size_t>(l->selection - 1)];
+    if constexpr (std::is_same_v<std::remove_cvref_t<T>, Text>)
+        item = std::forward<T>(v);
+    else
+        item = std::string_view(v);
 }
 
 inline void UIObject::setListValue(const String& v) { writeCurrentItem(v); }
-inline void UIObject::setListValue(String&& v) { writeCurrentItem(std::move(v)); }
+inline void UIObject::setListValue(String&& v) { writeCurrentItem(std::as_const(v)); }
+inline void UIObject::setListValue(const Text& v) { writeCurrentItem(v); }
+inline void UIObject::setListValue(Text&& v) { writeCurrentItem(std::move(v)); }
 
 struct Modifiers {
     bool shift = false, ctrl = false, alt = false;

@@ -386,7 +386,7 @@ void AccessibleForm::takeSnapshot(const UIObject& o, Snapshot& s) const {
         const UIObject list = itemsOf(o);
         Snapshot::List l{o, {}, list.listSelection()};
         l.items.reserve(static_cast<std::size_t>(list.listCount()));
-        for (LongInt i = 1; i <= list.listCount(); ++i) l.items.push_back(view::listItem(list, i));
+        for (LongInt i = 1; i <= list.listCount(); ++i) l.items.emplace_back(view::listItem(list, i));
         s.lists.push_back(std::move(l));
         return;
     }

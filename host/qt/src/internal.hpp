@@ -167,6 +167,8 @@ private:
 };
 
 inline QString qstring(const String& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+// A list item, or any other text that the runtime lends as a view of its own bytes.
+inline QString qstring(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 // The pixels an object covers: each edge rounded on its own from the page's twips.
 inline QRect pixelRect(Point at, const Rect& r) {

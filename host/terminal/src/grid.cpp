@@ -49,7 +49,7 @@ void Grid::put(int col, int row, char32_t c, unsigned attributes, int colour, co
     if (width == 2) cells_[static_cast<std::size_t>(row * cols_ + col + 1)] = Cell{U' ', attributes, colour, true};
 }
 
-int Grid::text(int col, int row, const String& s, unsigned attributes, int colour, const CellRect& clip) {
+int Grid::text(int col, int row, std::string_view s, unsigned attributes, int colour, const CellRect& clip) {
     int used = 0;
     for (char32_t c : decodeUtf8(s)) {
         const int w = charWidth(c);

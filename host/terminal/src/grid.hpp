@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "layout.hpp"
@@ -27,7 +28,7 @@ public:
 
     void put(int col, int row, char32_t c, unsigned attributes = 0, int colour = 0, const CellRect* clip = nullptr);
     // Writes a text from a cell onwards, cut off at the edges of `clip`; returns the cells used.
-    int text(int col, int row, const String& s, unsigned attributes, int colour, const CellRect& clip);
+    int text(int col, int row, std::string_view s, unsigned attributes, int colour, const CellRect& clip);
     void fill(const CellRect& r, char32_t c, unsigned attributes, const CellRect& clip);
     void addAttributes(const CellRect& r, unsigned attributes, const CellRect& clip);
     // A line box along the edge of r.

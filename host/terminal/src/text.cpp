@@ -4,7 +4,7 @@
 
 namespace qx::terminal {
 
-std::u32string decodeUtf8(const String& s) {
+std::u32string decodeUtf8(std::string_view s) {
     std::u32string out;
     out.reserve(s.size());
     for (std::size_t i = 0; i < s.size();) {
@@ -37,7 +37,7 @@ int charWidth(char32_t c) {
     return w < 0 ? 1 : w;
 }
 
-int textWidth(const String& s) {
+int textWidth(std::string_view s) {
     int width = 0;
     for (char32_t c : decodeUtf8(s)) width += charWidth(c);
     return width;
