@@ -84,24 +84,29 @@ void writeItemsWithout(UIObject& list, Texts& items, std::size_t skip) {
 // them, item for item in the same order, but straight into the list: the items travel once
 // instead of twice, and no third array is built. Only the front items are compared, byte by byte
 // as std::string compares; on a tie the second array's item goes first, as in mergeInto. A merge
-// past the range comes out empty there, and so it empties the list here too.
+// past the range comes out empty there, and so it empties the list here too. The result is the
+// position at which the second array's first item went, 0 when it has none.
 template <class Items1, class Items2>
-void writeMerged(UIObject& list, Items1& s1, Items2& s2) {
+LongInt writeMerged(UIObject& list, Items1& s1, Items2& s2) {
     const std::int64_t total = static_cast<std::int64_t>(s1.size()) + static_cast<std::int64_t>(s2.size());
     if (!withinRange(total)) {
         list.setListCount(0);
-        return;
+        return 0;
     }
     list.setListCount(static_cast<LongInt>(total));
     auto i1 = s1.begin(), end1 = s1.end();
     auto i2 = s2.begin(), end2 = s2.end();
+    LongInt firstOfSecond = 0;
     for (LongInt n = 1; n <= total; ++n) {
         list.setListSelection(n);
-        if (i1 != end1 && (i2 == end2 || *i1 < *i2))
+        if (i1 != end1 && (i2 == end2 || *i1 < *i2)) {
             list.setListValue(detail::take(*i1++));
-        else
+        } else {
+            if (i2 == s2.begin()) firstOfSecond = n;
             list.setListValue(detail::take(*i2++));
+        }
     }
+    return firstOfSecond;
 }
 
 }  // namespace
@@ -306,11 +311,10 @@ SmallInt QxUtilsLibrary::qx_addItem(const UIObject& targetList, const String& it
     Texts added;
     added.emplace_back(itemToAdd);
     // The merge takes the list's items for as long as they are less than the new one, so the new
-    // item lands just before the first that is not; every item above it is less than it, so it is
-    // also the first item equal to itself.
-    const auto before = std::find_if(items.begin(), items.end(), [&](const Text& s) { return !(s < itemToAdd); });
-    const LongInt at = static_cast<LongInt>(before - items.begin()) + 1;
-    rebuild(list, [&](UIObject& l) { writeMerged(l, items, added); });
+    // item lands just before the first that is not; every item above it is less than it, so the
+    // place where the merge wrote it is also the first item equal to it.
+    LongInt at = 0;
+    rebuild(list, [&](UIObject& l) { at = writeMerged(l, items, added); });
     // The list only grew, so the old position and scroll are still within it.
     place.restore(list);
     qx_setSmooth(false);

@@ -113,8 +113,10 @@ protected:
 
 TEST_P(RandomActions, NoStringIsLostAndTheButtonsStayConsistent) {
     RandomUser user(GetParam());
-    listArray available{"7", "3", "3", "alpha", "Beta", "", "zeta", "10", "2"};
-    listArray selected{"Testing", "alpha"};
+    // Items on both sides of the 23 bytes that a list holds inline, so that moves, Select All,
+    // Remove All and Swap carry shared and inline items alike.
+    listArray available{"7", "3", "3", "alpha", "Beta", "", "zeta", "10", "2", String(23, 't'), String(24, 't')};
+    listArray selected{"Testing", "alpha", String(24, 't'), String(30, 'u')};
     std::vector<String> all = available.items();
     all.insert(all.end(), selected.items().begin(), selected.items().end());
     all = sorted(all);

@@ -84,6 +84,42 @@ TEST_F(ListsTest, ValueReadsAndWritesTheCurrentItem) {
     EXPECT_EQ(form["Caption"].listCount(), 0);
 }
 
+// Items as texts: what listText hands out is the list's item, short or long, and stays good
+// after the list has changed or gone; a text written in stays in the list after the writer's
+// copy has gone. A String and a Text written in are the same item.
+TEST_F(ListsTest, TextsReadAndWrittenOutliveTheirOtherSide) {
+    const String shortItem(23, 's'), longItem(24, 'L');
+    fill(list, {shortItem, longItem, "c"});
+    list.setListSelection(1);
+    const Text first = list.listText();
+    list.setListSelection(2);
+    const Text second = list.listText();
+    EXPECT_EQ(first.str(), shortItem);
+    EXPECT_EQ(second.str(), longItem);
+    list.setListSelection(0);
+    EXPECT_EQ(list.listText(), Text());
+
+    {
+        Text written(String(40, 'W'));
+        list.setListSelection(3);
+        list.setListValue(written);
+        list.setListSelection(1);
+        list.setListValue(std::move(written));
+    }
+    EXPECT_EQ(itemsOf(list), (std::vector<String>{String(40, 'W'), longItem, String(40, 'W')}));
+    list.setListSelection(2);
+    list.setListValue(String("two"));
+    EXPECT_EQ(list.listValue(), "two");
+    EXPECT_EQ(list.listText(), Text("two"));
+
+    list.setListCount(0);
+    EXPECT_EQ(first.str(), shortItem);
+    EXPECT_EQ(second.str(), longItem);
+    form.close();
+    EXPECT_EQ(second.str(), longItem);
+    EXPECT_EQ(list.listText(), Text());
+}
+
 TEST_F(ListsTest, SelectionScrollsJustFarEnoughToShowTheItem) {
     fill(list, {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"});
     struct Case {

@@ -4,6 +4,7 @@
 // alternate, the screen held exactly while smoothCount is above 0.
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -42,9 +43,14 @@ protected:
 
     int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); }
     bool coin() { return below(2) == 1; }
+    // Short words that tie and differ in case, and texts on both sides of the 23 bytes that a
+    // list item holds inline, with bytes past 0x7F and a NUL byte, so that every routine moves
+    // and orders shared and inline items alike.
     String word() {
-        static const char* const words[] = {"a", "b", "B", "c", "d", "D", "e", "ab", ""};
-        return words[below(9)];
+        static const String words[] = {"a", "b", "B", "c", "d", "D", "e", "ab", "",
+                                       String(23, 'c'), String(23, 'c') + "d", String(24, 'c'),
+                                       "\xC3\xA9t\xC3\xA9", String("a\0b", 3)};
+        return words[below(static_cast<int>(std::size(words)))];
     }
     std::vector<String> words(int atMost) {
         std::vector<String> w(static_cast<std::size_t>(below(atMost + 1)));
