@@ -97,14 +97,25 @@ LongInt writeMerged(UIObject& list, Items1& s1, Items2& s2) {
     auto i1 = s1.begin(), end1 = s1.end();
     auto i2 = s2.begin(), end2 = s2.end();
     LongInt firstOfSecond = 0;
-    for (LongInt n = 1; n <= total; ++n) {
+    LongInt n = 1;
+    for (; i1 != end1 && i2 != end2; ++n) {
         list.setListSelection(n);
-        if (i1 != end1 && (i2 == end2 || *i1 < *i2)) {
+        if (*i1 < *i2) {
             list.setListValue(detail::take(*i1++));
         } else {
             if (i2 == s2.begin()) firstOfSecond = n;
             list.setListValue(detail::take(*i2++));
         }
+    }
+    // Once either array is used up, the rest of the other follows without comparisons.
+    if (i2 == s2.begin() && i2 != end2) firstOfSecond = n;
+    for (; i1 != end1; ++n) {
+        list.setListSelection(n);
+        list.setListValue(detail::take(*i1++));
+    }
+    for (; i2 != end2; ++n) {
+        list.setListSelection(n);
+        list.setListValue(detail::take(*i2++));
     }
     return firstOfSecond;
 }
