@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string_view>
 #include <type_traits>
 
 #include "item_range.hpp"
@@ -14,10 +15,19 @@ namespace {
 
 // Folds the ASCII letters only. Other bytes, the parts of UTF-8 characters among them, stay as
 // they are, so the case-blind search never depends on a locale.
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 String upper(String s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    for (char& c : s) c = upper(c);
     return s;
+}
+
+// Whether the text, folded, equals `folded`, a text folded already. Folding keeps the length, so
+// this is the comparison of the two folded texts without making a folded copy of each item.
+bool equalsFolded(std::string_view text, std::string_view folded) {
+    if (text.size() != folded.size()) return false;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (upper(text[i]) != folded[i]) return false;
+    return true;
 }
 
 SmallInt position(LongInt n) { return SmallInt(static_cast<std::int16_t>(n)); }
@@ -277,8 +287,9 @@ SmallInt QxUtilsLibrary::qx_findItem(const UIObject& targetList, const String& s
         const String wanted = ignoreCase ? upper(searchValue) : String();
         for (LongInt n = 1; n <= count && found == 0; ++n) {
             list.setListSelection(n);
-            const bool match = ignoreCase ? upper(list.listValue()) == wanted
-                                          : list.listValue() == searchValue;
+            // The item as the list's shared text: reading it copies no string.
+            const Text item = list.listText();
+            const bool match = ignoreCase ? equalsFolded(item, wanted) : item == std::string_view(searchValue);
             if (match) found = n;
         }
     }

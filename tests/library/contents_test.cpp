@@ -127,6 +127,12 @@ INSTANTIATE_TEST_SUITE_P(
         ContentCase{"ExactNeedsWholeText", {"ab", "a "}, 0,
                     [](auto& lib, UIObject f, UIObject) { return shown(lib.qx_findItem(f, "a", false)); }, "0",
                     {"ab", "a "}, 0},
+        // The case-blind search too needs the whole text, also past the length a list keeps inline.
+        ContentCase{"IgnoreCaseNeedsWholeText", {"ABCDEFGHIJKLMNOPQRSTUVWXYZ-1", "abcdefghijklmnopqrstuvwxyz"}, 0,
+                    [](auto& lib, UIObject f, UIObject) {
+                        return shown(lib.qx_findItem(f, "ABCDEFGHIJKLMnopqrstuvwxyz", true));
+                    },
+                    "2", {"ABCDEFGHIJKLMNOPQRSTUVWXYZ-1", "abcdefghijklmnopqrstuvwxyz"}, 0},
         // Only ASCII letters fold: the other bytes of a UTF-8 text must be the same.
         ContentCase{"IgnoreCaseFoldsAsciiOnly", {"\xc3\xa9", "\xc3\xa9" "A"}, 0,
                     [](auto& lib, UIObject f, UIObject) { return shown(lib.qx_findItem(f, "\xc3\xa9" "a", true)); },
