@@ -50,9 +50,20 @@ protected:
         QWidget* w = window(form);
         return w->screen()->grabWindow(w->winId()).toImage().convertToFormat(QImage::Format_RGB32);
     }
-    // What a paint of the whole form gives.
-    QImage paintedWhole(const Form& form) {
-        return window(form)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // What a paint of the whole form gives, from nothing that the window keeps of earlier paints.
+    static QImage paintedWhole(const Form& form) {
+        return display().picture(form).convertToFormat(QImage::Format_RGB32);
+    }
+    // Fails where the window shows anything but what a paint of the whole form shows.
+    void expectShownAsPaintedWhole(const Form& form) {
+        const QImage shown = onScreen(form), whole = paintedWhole(form);
+        ASSERT_EQ(shown.size(), whole.size());
+        int differ = 0;
+        QPoint first;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if (shown.pixel(x, y) != whole.pixel(x, y) && differ++ == 0) first = QPoint(x, y);
+        EXPECT_EQ(differ, 0) << "first at " << first.x() << ", " << first.y();
     }
 };
 
@@ -134,6 +145,55 @@ TEST_F(DamageTest, AFormInWhichNothingChangedPaintsNothing) {
     EXPECT_EQ(view::paintCount(form), before);
 }
 
+// The window copies rows and scroll bars from pictures of earlier paints and draws a caption only
+// where its glyphs were found to reach. None of that may show what was there before: after each
+// change the window shows what a paint from nothing shows.
+TEST_F(DamageTest, WhatTheWindowKeptOfEarlierPaintsNeverShowsInPlaceOfAChange) {
+    Form form = open();
+    UIObject list = form["theList"];  // six rows in view, px (21, 81) 198 x 120
+    QWindow* w = window(form)->windowHandle();
+    const QPoint lowerPage(211, 185);  // in the scroll bar, below its slider while at the top
+    const auto fillWith = [&](std::vector<String> items) { qx::testsupport::fillList(list, items); };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"seven items: the list gains its scroll bar", [&] { fillWith(qx::testsupport::numberedItems("Item ", 7)); }},
+        {"eight: the slider gets shorter", [&] { fillWith(qx::testsupport::numberedItems("Item ", 8)); }},
+        {"scrolled by a row: the slider moves", [&] { list.setScroll(Point(0, kListItemHeight)); }},
+        {"six: the scroll bar goes", [&] { fillWith(qx::testsupport::numberedItems("Item ", 6)); }},
+        {"two thousand", [&] { fillWith(qx::testsupport::numberedItems("Item ", 2000)); }},
+        // Among thousands one item more moves no part of the bar: the same picture of it serves.
+        {"one more among thousands", [&] { list.setListCount(2001); }},
+        {"the lower page of the bar held down", [&] { QTest::mousePress(w, Qt::LeftButton, {}, lowerPage); }},
+        {"and let go", [&] { QTest::mouseRelease(w, Qt::LeftButton, {}, lowerPage); }},
+        // A row shows the same text plain and as the current item, which are different pictures.
+        {"two rows of one text", [&] { fillWith({"Twin", "Twin", "Other"}); }},
+        {"the first is current", [&] { list.setListSelection(1); }},
+        {"the second is current", [&] { list.setListSelection(2); }},
+        {"the current item takes the text of the one below", [&] { list.setListValue("Other"); }},
+        // Glyphs that reach past their row are cut off at its edges, so a row painted again on its
+        // own shows what the whole list shows.
+        {"rows whose glyphs reach past them",
+         [&] { fillWith({"\u0645\u0631\u062d\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645", "\u00c5\u00c9\u00c7 gjpqy",
+                         "e\u0301te\u0301 \u0ba4\u0bae\u0bbf\u0bb4\u0bcd", "\u65e5\u672c\u8a9e"}); }},
+        {"the row below one of them is current", [&] { list.setListSelection(2); }},
+        {"and the one above", [&] { list.setListSelection(1); }},
+        // Where a caption's glyphs reach was found for its old text, not the new one.
+        {"a caption with glyphs below the line", [&] { form["Label"].setValue("Gjpqy, \u00c5ngstr\u00f6m"); }},
+        {"and a long one", [&] { form["Label"].setValue(std::string(60, 'W')); }},
+        {"and back", [&] { form["Label"].setValue("Label"); }},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.change();
+        settle(form);
+        runLoop();
+        expectShownAsPaintedWhole(form);
+    }
+}
+
 class DamageOfDialogTest : public DamageTest {
 protected:
     void SetUp() override {
@@ -186,6 +246,12 @@ TEST_F(DamageOfDialogTest, AfterEveryActionTheWindowShowsWhatAWholePaintWould) {
         {"Delete in Available, an ordinary key there", [&] { keyClick(form, Qt::Key_Delete); }, 0},
         {"Remove All", [&] { click(form["Remove_All"]); }},
         {"Tab", [&] { keyClick(form, Qt::Key_Tab); }},
+        // The glyphs of this caption reach down into the list below it, so a row of the list
+        // painted again on its own has the caption drawn over it again.
+        {"a caption whose marks reach into the list",
+         [&] { form["Available_Label"].setValue("Stacked q\u0328\u0328\u0328\u0328 g\u0327\u0327\u0327"); }},
+        {"click the first item of Available under it", [&] { click(form, item("Available.theList", 0)); }},
+        {"and the second", [&] { click(form, item("Available.theList", 1)); }},
     };
     for (const Action& a : actions) {
         SCOPED_TRACE(a.what);
@@ -193,14 +259,7 @@ TEST_F(DamageOfDialogTest, AfterEveryActionTheWindowShowsWhatAWholePaintWould) {
         a.act();
         settle(form);
         EXPECT_EQ(view::paintCount(form), before + a.paints);
-        const QImage shown = onScreen(form), whole = paintedWhole(form);
-        ASSERT_EQ(shown.size(), whole.size());
-        int differ = 0;
-        QPoint first;
-        for (int y = 0; y < shown.height(); ++y)
-            for (int x = 0; x < shown.width(); ++x)
-                if (shown.pixel(x, y) != whole.pixel(x, y) && differ++ == 0) first = QPoint(x, y);
-        EXPECT_EQ(differ, 0) << "first at " << first.x() << ", " << first.y();
+        expectShownAsPaintedWhole(form);
     }
     form.close();
 }

@@ -7,7 +7,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMouseEvent>
-#include <QPixmap>
+#include <QImage>
 #include <QScreen>
 #include <QStyleFactory>
 #include <QWindow>
@@ -350,14 +350,18 @@ void QtDisplay::run() {
     c.finishFrame();
 }
 
+QImage QtDisplay::picture(const Form& form) const {
+    FormWindow* w = core_->windowOf(form);
+    return w ? w->picture() : QImage();
+}
+
 bool QtDisplay::takePicture(Form form, const std::string& file, std::string& error) {
-    QWidget* w = window(form);
-    if (!w) {
+    const QImage image = picture(form);
+    if (image.isNull()) {
         error = "the form " + form.name() + " has no window";
         return false;
     }
-    const QPixmap picture = w->grab();
-    if (!picture.save(QString::fromStdString(file), "PNG")) {
+    if (!image.save(QString::fromStdString(file), "PNG")) {
         error = "cannot write " + file;
         return false;
     }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "accessible.hpp"
+#include "paint_cache.hpp"
 #include "qx/qt.hpp"
 #include "qx/runtime.hpp"
 
@@ -116,6 +117,11 @@ public:
     // Paints at once what changed since the last paint, and nothing else; nothing when nothing
     // changed.
     void paintChanges();
+    // The whole form painted afresh, from no picture kept by the window: what the window shows
+    // once it has painted every change. Nothing is noted as painted.
+    QImage picture() const;
+    // Whether the window draws with the display's own classic style.
+    bool classicStyle() const { return core_.style && style() == core_.style.get(); }
     // The form has closed: the window only waits to be deleted.
     void markClosing() { closing_ = true; }
     bool closing() const { return closing_; }
@@ -155,6 +161,7 @@ private:
     bool paintPending_ = false;
     bool paintPosted_ = false;
     QRegion windowDamage_;  // what changed of the window's own state since the last paint
+    const QRegion* due_ = nullptr;  // what the paint being made covers, when paintChanges asked for it
     bool closing_ = false;
     bool shownOnce_ = false;
     int wheelRemainder_ = 0;
@@ -164,6 +171,7 @@ private:
     QStyle::SubControl scrollPart_ = QStyle::SC_None;
     int dragOffset_ = 0;
     std::unique_ptr<AccessibleForm> accessible_;
+    PaintCache cache_;
 };
 
 inline QString qstring(const String& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
@@ -188,8 +196,14 @@ struct ScrollBarPress {
 };
 // Paints what of the form touches `region`: each object that may draw there, and of a list only
 // the rows in view that do, in drawing order, so the pixels are those of a paint of everything.
+// With a cache, rows and scroll bars that look as they did in a picture kept there are copied
+// from it.
 void paintForm(QPainter& p, const Form& form, const FormWindow& widget, const ScrollBarPress& pressed,
-               const QRegion& region);
+               const QRegion& region, PaintCache* cache);
+// The rows in view of all the form's lists, the last of each even when only part of it shows,
+// and the form's captions: how much a window keeps of what it drew.
+std::size_t rowsInView(const Form& form);
+std::size_t captionsOf(const Form& form);
 // The window's pixels that painting an object may touch.
 QRect pixelsOf(const UIObject& o);
 // The pixels to paint again for what changed since the form's last paint: each changed object's,

@@ -1,12 +1,16 @@
 // Drawing a form from the runtime's object tree. Everything but the faces of push buttons and the
 // lists' scroll bars is drawn here; those two come from Qt's style, as the host's standard
 // controls. Lists draw only the rows in view, so a list of any length costs the same to paint.
+// On the screen, rows and scroll bars that show what they showed before are copied from the
+// window's pictures of them (paint_cache.hpp).
+#include <QPaintEngine>
 #include <QPainter>
 #include <QStyleOptionButton>
 #include <algorithm>
 #include <map>
 #include <memory>
 #include <tuple>
+#include <utility>
 
 #include "internal.hpp"
 
@@ -29,6 +33,7 @@ QRect rowRect(Point at, const QRect& area, LongInt row) {
 class Fonts {
 public:
     explicit Fonts(const QPaintDevice& device) : dpi_(device.logicalDpiY() > 0 ? device.logicalDpiY() : 96) {}
+    int dpi() const { return dpi_; }
     const QFont& get(const Font& f) {
         auto key = std::make_tuple(f.family, f.points, f.bold);
         auto it = cache_.find(key);
@@ -87,6 +92,9 @@ Point placeOf(const UIObject& o, Point origin) {
     return o.objectClass() == ObjectClass::Page ? Point() : Point(origin.x() + r.x, origin.y() + r.y);
 }
 
+// How far above and below its rectangle a caption's glyphs are allowed for: the font's size.
+int reachOf(const Font& f) { return (f.points * 20 + kTwipsPerPixel - 1) / kTwipsPerPixel; }
+
 // The pixels that painting an object may touch, within the clip of what holds it. Most objects
 // stay inside their rectangle; a Text's one line of glyphs is not cut off at its rectangle and
 // may reach across its container and above and below by up to the font's size, and a Bitmap
@@ -96,7 +104,7 @@ QRect inkOf(const UIObject& o, Point at, const QRect& clip) {
     const Look& look = o.look();
     QRect ink = r;
     if (o.objectClass() == ObjectClass::Text) {
-        const int reach = (look.font.points * 20 + kTwipsPerPixel - 1) / kTwipsPerPixel;
+        const int reach = reachOf(look.font);
         ink = QRect(clip.left(), r.top() - reach, clip.width(), r.height() + 2 * reach);
     } else if (o.objectClass() == ObjectClass::Bitmap && look.picture) {
         ink = r.united(QRect(r.topLeft(), QSize(look.picture->width(), look.picture->height())));
@@ -104,38 +112,201 @@ QRect inkOf(const UIObject& o, Point at, const QRect& clip) {
     return ink.intersected(clip);
 }
 
+// One line, centred vertically; a glyph that reaches past the rectangle is not cut off.
+int captionFlags(const Look& look) {
+    const int align = look.align == TextAlign::Center ? Qt::AlignHCenter : Qt::AlignLeft;
+    return align | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip;
+}
+
+// What a row of a list looks like, besides its text.
+struct RowStyle {
+    const QFont& font;
+    QColor background;
+    bool current;
+    QColor highlight;
+    QColor pen;
+};
+
+constexpr int kRowTextFlags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
+
+// A row of a list over its background: the highlight of the current item and the text. Nothing
+// of it reaches past the row, so a row can be painted again on its own, or copied from a picture
+// of it, and the pixels are those of a paint of the whole list.
+void drawRow(QPainter& p, const QRect& line, const RowStyle& s, const QString& text) {
+    p.save();
+    p.setClipRect(line, Qt::IntersectClip);
+    if (s.current) p.fillRect(line, s.highlight);
+    p.setFont(s.font);
+    p.setPen(s.pen);
+    p.drawText(line.adjusted(2, 0, -2, 0), kRowTextFlags, text);
+    p.restore();
+}
+
+// A picture made to be copied onto `target` at a whole number of pixels: the same kind of
+// pixels, the same device pixel ratio and the same resolution for fonts.
+QImage pictureFor(const QImage& target, QSize size, int factor, int dpi) {
+    QImage image(size * factor, target.format());
+    image.setDevicePixelRatio(factor);
+    const int dotsPerMeter = qRound(dpi / 0.0254);
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+    return image;
+}
+
+// The image that a painter's pixels end up in, when it paints into one: the backing store of a
+// window on the screen, or a picture.
+const QImage* imageUnder(QPainter& p) {
+    const QPaintEngine* engine = p.paintEngine();
+    const QPaintDevice* device = engine ? engine->paintDevice() : nullptr;
+    return device && device->devType() == QInternal::Image ? static_cast<const QImage*>(device) : nullptr;
+}
+
 struct Painter {
     QPainter& p;
     const FormWindow& widget;
     const ScrollBarPress& pressed;
     UIObject pressedButton;
-    Fonts fonts;
+    Fonts& fonts;
     int pictureFactor;
-    // Only what touches this region is drawn: the rest of the window still shows it.
-    const QRegion& region;
+    // Where rows and scroll bars are copied from, with the image they are copied into; null when
+    // everything is drawn afresh.
+    PaintCache* cache;
+    const QImage* target;
+    // Only what touches this rectangle is drawn: the rest of the window still shows it.
+    QRect piece;
+    // The last object, in drawing order, that paints over all of the piece, then the objects that
+    // hold it: nothing drawn before it would show. Until it is reached, only the way to it is
+    // followed, and of the objects that hold it only their frames are drawn, after it.
+    std::vector<UIObject> cover;
+    bool coverReached = true;
 
+    void findCover(const UIObject& o, Point origin, const QRect& clip, std::vector<UIObject>& path) const;
+    bool opaque(const UIObject& o) const;
+    bool touchesPiece(const UIObject& o, Point at, const QRect& clip);
+    FontKey fontKey(const Font& f) const { return {f.family, f.points, f.bold, fonts.dpi()}; }
     void children(const UIObject& o, Point origin, const QRect& clip);
     void object(const UIObject& o, Point at, const QRect& clip);
     void text(const UIObject& o, const QRect& r);
     void field(const UIObject& o, const QRect& r);
     void button(const UIObject& o, const QRect& r);
     void list(const UIObject& o, Point at, const QRect& r);
+    void row(const QRect& line, const RowStyle& s, const RowLook& look, std::string_view text);
+    void scrollBar(ScrollBar& bar);
     void frame(const UIObject& o, const QRect& r);
 };
+
+// Whether an object paints every pixel of its rectangle in colours of its own, hiding what lies
+// behind. A form and a group draw nothing of their own, and the faces of push buttons, like the
+// scroll bars of styles other than the classic one, are the style's to draw as it likes.
+bool Painter::opaque(const UIObject& o) const {
+    switch (o.objectClass()) {
+        case ObjectClass::Page: return true;
+        case ObjectClass::Box:
+        case ObjectClass::Bitmap:
+        case ObjectClass::Text:
+        case ObjectClass::Field: return !o.look().transparent;
+        case ObjectClass::List: return !o.look().transparent && (widget.classicStyle() || !hasScrollBar(o));
+        case ObjectClass::Form:
+        case ObjectClass::Group:
+        case ObjectClass::Button: return false;
+    }
+    return false;
+}
+
+// Sets `path` to the last object inside o, in drawing order, that paints over all of `clip`,
+// followed by the objects that hold it up to a child of o; leaves it when there is none. Only an
+// object that holds all of the clip can hold such an object.
+void Painter::findCover(const UIObject& o, Point origin, const QRect& clip, std::vector<UIObject>& path) const {
+    const std::size_t n = o.childCount();
+    for (std::size_t i = 0; i < n; ++i) {
+        const UIObject c = o.child(i);
+        if (!c.visible()) continue;
+        const Point at = placeOf(c, origin);
+        if (!pixelRect(at, c.rect()).contains(clip)) continue;
+        // What c holds is drawn after c itself.
+        std::vector<UIObject> inside;
+        findCover(c, at, clip, inside);
+        if (!inside.empty()) {
+            path = std::move(inside);
+            path.push_back(c);
+        } else if (opaque(c)) {
+            path = {c};
+        }
+    }
+}
 
 void Painter::children(const UIObject& o, Point origin, const QRect& clip) {
     const std::size_t n = o.childCount();
     for (std::size_t i = 0; i < n; ++i) {
         const UIObject c = o.child(i);
         if (!c.visible()) continue;  // nor anything inside it
+        if (!coverReached && std::find(cover.begin(), cover.end(), c) == cover.end()) continue;
         const Point at = placeOf(c, origin);
-        if (region.intersects(inkOf(c, at, clip))) object(c, at, clip);
+        if (touchesPiece(c, at, clip)) object(c, at, clip);
     }
 }
 
+// A caption may reach well past its rectangle, which its ink allows for, but its glyphs mostly
+// do not: those of the caption above a list stay clear of the list. So where the window keeps
+// how far a caption's glyphs reach, found by drawing it once, that decides.
+bool Painter::touchesPiece(const UIObject& o, Point at, const QRect& clip) {
+    const QRect ink = inkOf(o, at, clip);
+    if (!piece.intersects(ink)) return false;
+    if (!cache || o.objectClass() != ObjectClass::Text) return true;
+    const QRect r = pixelRect(at, o.rect());
+    const Look& look = o.look();
+    if (!look.transparent && piece.intersects(r.intersected(clip))) return true;
+    const String value = o.value();
+    const CaptionLook caption{r.size(), fontKey(look.font), captionFlags(look), pictureFactor, target->format()};
+    const CaptionProbe probe{caption, value};
+    const std::size_t hash = hashOf(probe);
+    const QRect* glyphs = cache->captions.find(hash, probe);
+    if (!glyphs) {
+        // Drawn in white on black, with room for all of its line on either side and for as much
+        // above and below as the ink allows.
+        const QFont& font = fonts.get(look.font);
+        const QString text = qstring(value);
+        const int side = QFontMetrics(font, p.device()).horizontalAdvance(text) + reachOf(look.font);
+        const QPoint origin(side, reachOf(look.font));
+        QImage image = pictureFor(*target, r.size() + 2 * QSize(origin.x(), origin.y()), pictureFactor, fonts.dpi());
+        image.fill(Qt::black);
+        QPainter ip(&image);
+        ip.setFont(font);
+        ip.setPen(Qt::white);
+        ip.drawText(QRect(origin, r.size()), caption.align, text);
+        ip.end();
+        image = image.convertToFormat(QImage::Format_RGB32);
+        QRect reached;
+        const QRgb black = QColor(Qt::black).rgb();
+        for (int y = 0; y < image.height(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                if (line[x] != black) reached |= QRect(x, y, 1, 1);
+        }
+        // In logical pixels, from the rectangle's corner, rounded outwards.
+        if (!reached.isEmpty())
+            reached = QRect(QPoint(reached.left() / pictureFactor, reached.top() / pictureFactor),
+                            QPoint(reached.right() / pictureFactor, reached.bottom() / pictureFactor))
+                          .translated(-origin);
+        glyphs = &cache->captions.add(hash, TextKey<CaptionLook>{caption, value}, reached);
+    }
+    return piece.intersects(glyphs->translated(r.topLeft()).intersected(ink));
+}
+
 void Painter::object(const UIObject& o, Point at, const QRect& clip) {
+    if (!coverReached && o == cover.front()) coverReached = true;
     const Look& look = o.look();
     const QRect r = pixelRect(at, o.rect());
+    if (!coverReached) {
+        children(o, at, clip.intersected(r));
+        if (o.frameStyle() == FrameStyle::SolidFrame) {
+            p.save();
+            p.setClipRect(clip);
+            frame(o, r);
+            p.restore();
+        }
+        return;
+    }
     p.save();
     p.setClipRect(clip);
     switch (o.objectClass()) {
@@ -170,9 +341,7 @@ void Painter::text(const UIObject& o, const QRect& r) {
     if (!look.transparent) p.fillRect(r, qcolor(look.color));
     p.setFont(fonts.get(look.font));
     p.setPen(qcolor(look.textColor));
-    const int align = look.align == TextAlign::Center ? Qt::AlignHCenter : Qt::AlignLeft;
-    // One line, centred vertically; a glyph that reaches past the rectangle is not cut off.
-    p.drawText(r, align | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip, qstring(o.value()));
+    p.drawText(r, captionFlags(look), qstring(o.value()));
 }
 
 void Painter::field(const UIObject& o, const QRect& r) {
@@ -205,30 +374,48 @@ void Painter::list(const UIObject& o, Point at, const QRect& r) {
         scrollBar = scrollBarOf(o, widget);
         area.setRight(scrollBar.at.x() - 1);
     }
-    if (!look.transparent) p.fillRect(area, qcolor(look.color));
-
     const LongInt count = o.listCount();
     const LongInt top = view::listTopRow(o);
     const LongInt selection = o.listSelection();
-    const LongInt height = o.rect().height;
-    // The rows in view, and the last one even when only part of it shows.
-    const LongInt rows = (height + kListItemHeight - 1) / kListItemHeight;
+    // The rows in view that hold items, the last one even when only part of it shows.
+    const LongInt rows = std::min((o.rect().height + kListItemHeight - 1) / kListItemHeight, count - top);
+    // A picture of a row holds its background, so with pictures only the rest of the list is
+    // filled; a transparent list shows what lies behind it, which no picture of a row holds.
+    const bool pictures = cache && !look.transparent;
+    if (!look.transparent) {
+        QRect empty = area;
+        if (pictures && rows > 0) empty.setTop(rowRect(at, area, rows).top());
+        if (!empty.isEmpty()) p.fillRect(empty, qcolor(look.color));
+    }
+
     const QPalette& palette = widget.palette();
+    const QColor highlight = palette.color(QPalette::Active, QPalette::Highlight);
+    const QColor highlightedText = palette.color(QPalette::Active, QPalette::HighlightedText);
+    const QFont& font = fonts.get(look.font);
+    const RowStyle plain{font, qcolor(look.color), false, highlight, qcolor(look.textColor)};
+    const RowStyle current{font, qcolor(look.color), true, highlight, highlightedText};
+    // The looks of the pictures of rows, which are all of one size; the last row in view is cut
+    // off by the list's edge when only part of it shows.
+    RowLook plainLook, currentLook;
+    if (pictures) {
+        plainLook = RowLook{rowRect(at, area, 0).size(), fontKey(look.font), plain.background.rgb(), false,
+                            highlight.rgb(), plain.pen.rgb(), pictureFactor, target->format()};
+        currentLook = plainLook;
+        currentLook.current = true;
+        currentLook.pen = current.pen.rgb();
+    }
     p.save();
     p.setClipRect(area, Qt::IntersectClip);
-    p.setFont(fonts.get(look.font));
-    for (LongInt row = 0; row < rows && top + row < count; ++row) {
+    for (LongInt row = 0; row < rows; ++row) {
         const LongInt item = top + row + 1;
         const QRect line = rowRect(at, area, row);
-        if (!region.intersects(line)) continue;
-        if (item == selection) {
-            p.fillRect(line, palette.color(QPalette::Active, QPalette::Highlight));
-            p.setPen(palette.color(QPalette::Active, QPalette::HighlightedText));
-        } else {
-            p.setPen(qcolor(look.textColor));
-        }
-        p.drawText(line.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                   qstring(view::listItem(o, item)));
+        if (!piece.intersects(line)) continue;
+        const bool isCurrent = item == selection;
+        const RowStyle& style = isCurrent ? current : plain;
+        if (pictures)
+            this->row(line, style, isCurrent ? currentLook : plainLook, view::listItem(o, item));
+        else
+            drawRow(p, line, style, qstring(view::listItem(o, item)));
     }
     p.restore();
 
@@ -237,11 +424,62 @@ void Painter::list(const UIObject& o, Point at, const QRect& r) {
             scrollBar.option.activeSubControls = pressed.part;
             scrollBar.option.state |= QStyle::State_Sunken;
         }
-        p.save();
-        p.translate(scrollBar.at);
-        widget.style()->drawComplexControl(QStyle::CC_ScrollBar, &scrollBar.option, &p, &widget);
-        p.restore();
+        this->scrollBar(scrollBar);
     }
+}
+
+void Painter::row(const QRect& line, const RowStyle& s, const RowLook& look, std::string_view text) {
+    if (line.size() != look.size) {
+        drawRow(p, line, s, qstring(text));
+        return;
+    }
+    const RowProbe probe{look, text};
+    const std::size_t hash = hashOf(probe);
+    const QImage* picture = cache->rows.find(hash, probe);
+    if (!picture) {
+        QImage image = pictureFor(*target, line.size(), pictureFactor, fonts.dpi());
+        QPainter ip(&image);
+        const QRect whole(QPoint(), line.size());
+        ip.fillRect(whole, s.background);
+        drawRow(ip, whole, s, qstring(text));
+        ip.end();
+        picture = &cache->rows.add(hash, TextKey<RowLook>{look, std::string(text)}, std::move(image));
+    }
+    p.drawImage(line.topLeft(), *picture);
+}
+
+void Painter::scrollBar(ScrollBar& bar) {
+    QStyle& style = *widget.style();
+    const QStyleOptionSlider& opt = bar.option;
+    // Only the classic style is known to draw a scroll bar from its parts' rectangles and its
+    // state alone, and to cover all of it; another style is drawn each time.
+    if (!cache || !widget.classicStyle()) {
+        p.save();
+        p.translate(bar.at);
+        style.drawComplexControl(QStyle::CC_ScrollBar, &opt, &p, &widget);
+        p.restore();
+        return;
+    }
+    BarKey key{opt.rect.size(), static_cast<int>(opt.state), static_cast<int>(opt.subControls),
+               static_cast<int>(opt.activeSubControls), opt.minimum == opt.maximum, opt.orientation, opt.direction,
+               {}, opt.palette.cacheKey(), pictureFactor, target->format()};
+    const QStyle::SubControl parts[] = {QStyle::SC_ScrollBarSubLine, QStyle::SC_ScrollBarAddLine,
+                                        QStyle::SC_ScrollBarSubPage, QStyle::SC_ScrollBarAddPage,
+                                        QStyle::SC_ScrollBarSlider,  QStyle::SC_ScrollBarFirst,
+                                        QStyle::SC_ScrollBarLast,    QStyle::SC_ScrollBarGroove};
+    static_assert(std::size(parts) == std::tuple_size_v<decltype(key.parts)>);
+    for (std::size_t i = 0; i < std::size(parts); ++i)
+        key.parts[i] = style.subControlRect(QStyle::CC_ScrollBar, &opt, parts[i], &widget);
+    const std::size_t hash = hashOf(key);
+    const QImage* picture = cache->bars.find(hash, key);
+    if (!picture) {
+        QImage image = pictureFor(*target, opt.rect.size(), pictureFactor, fonts.dpi());
+        QPainter ip(&image);
+        style.drawComplexControl(QStyle::CC_ScrollBar, &opt, &ip, &widget);
+        ip.end();
+        picture = &cache->bars.add(hash, std::move(key), std::move(image));
+    }
+    p.drawImage(bar.at, *picture);
 }
 
 void Painter::frame(const UIObject& o, const QRect& r) {
@@ -254,6 +492,26 @@ void Painter::frame(const UIObject& o, const QRect& r) {
     p.fillRect(QRect(r.right() + 1 - t, r.top(), t, r.height()), c);
 }
 
+// Qt's raster engine takes its fast paths only under a clip of one rectangle. Under a clip of
+// several, every fill and copy goes line by line through the clip's spans, and a tall one is
+// handed to a pool of threads, which costs more than the drawing itself. So a region is painted
+// a rectangle at a time. A region comes in horizontal bands, which cut one tall object beside a
+// small one into several rectangles; those that continue each other straight down are joined.
+std::vector<QRect> piecesOf(const QRegion& region) {
+    std::vector<QRect> pieces;
+    std::map<std::pair<int, int>, std::size_t> open;  // by left and right edge: the last piece there
+    for (const QRect& r : region) {
+        auto [it, fresh] = open.try_emplace({r.left(), r.right()}, pieces.size());
+        if (!fresh && pieces[it->second].bottom() + 1 == r.top()) {
+            pieces[it->second].setBottom(r.bottom());
+            continue;
+        }
+        it->second = pieces.size();
+        pieces.push_back(r);
+    }
+    return pieces;
+}
+
 }  // namespace
 
 QRect windowRectOf(const Form& form) {
@@ -261,11 +519,36 @@ QRect windowRectOf(const Form& form) {
 }
 
 void paintForm(QPainter& p, const Form& form, const FormWindow& widget, const ScrollBarPress& pressed,
-               const QRegion& region) {
+               const QRegion& region, PaintCache* cache) {
     const qreal ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
-    Painter painter{p, widget, pressed, form.pressedObject(), Fonts(*p.device()), std::max(1, qRound(ratio)),
-                    region};
-    painter.children(form.root(), Point(), windowRectOf(form));
+    const int factor = std::max(1, qRound(ratio));
+    // A picture copied to a place a fraction of a device pixel away from where it was drawn
+    // would not give the same pixels, and only an image has a known kind of pixels to copy into.
+    const QImage* target = imageUnder(p);
+    if (!target || ratio != factor) cache = nullptr;
+    Fonts fonts(*p.device());
+    const QRect window = windowRectOf(form);
+    for (const QRect& piece : piecesOf(region)) {
+        Painter painter{p, widget, pressed, form.pressedObject(), fonts, factor, cache, target, piece, {}, true};
+        const QRect clip = window.intersected(piece);
+        painter.findCover(form.root(), Point(), clip, painter.cover);
+        painter.coverReached = painter.cover.empty();
+        painter.children(form.root(), Point(), clip);
+    }
+}
+
+std::size_t rowsInView(const Form& form) {
+    std::size_t rows = 0;
+    for (const UIObject& o : form.objects())
+        if (o.objectClass() == ObjectClass::List)
+            rows += static_cast<std::size_t>((o.rect().height + kListItemHeight - 1) / kListItemHeight);
+    return rows;
+}
+
+std::size_t captionsOf(const Form& form) {
+    std::size_t captions = 0;
+    for (const UIObject& o : form.objects()) captions += o.objectClass() == ObjectClass::Text;
+    return captions;
 }
 
 QRect pixelsOf(const UIObject& o) {

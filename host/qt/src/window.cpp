@@ -42,7 +42,8 @@ FormWindow::FormWindow(QtDisplay::Core& core, Form form)
     : QWidget(nullptr, flagsFor(form.frame())),
       core_(core),
       form_(std::move(form)),
-      accessible_(std::make_unique<AccessibleForm>(*this)) {
+      accessible_(std::make_unique<AccessibleForm>(*this)),
+      cache_(rowsInView(form_), captionsOf(form_)) {
     const Rect page = form_.pageRect();
     // No sizing border: the client area is the page at the design scale, and stays so.
     setFixedSize(toPixels(page.width), toPixels(page.height));
@@ -82,7 +83,10 @@ void FormWindow::paintChanges() {
         view::notePainted(form_);
         return;
     }
+    // The paint that follows at once covers what changed, which it need not work out again.
+    due_ = &damage;
     repaint(damage);
+    due_ = nullptr;
 }
 
 QRegion FormWindow::changes() const {
@@ -100,13 +104,27 @@ void FormWindow::paintEvent(QPaintEvent* e) {
     if (closing_ || !form_.isOpen()) return;
     // Qt may ask for less than changed (a window uncovered, a part exposed): the rest follows in a
     // paint of its own, since the changes are forgotten once this paint is noted.
-    const QRegion rest = (paintPending_ ? changes() : QRegion()) - e->region();
+    QRegion rest;
+    if (paintPending_ && !(due_ && *due_ == e->region())) rest = (due_ ? *due_ : changes()) - e->region();
     paintPending_ = false;
     windowDamage_ = QRegion();
     QPainter p(this);
-    paintForm(p, form_, *this, ScrollBarPress{scrollList_, scrollPart_}, e->region());
+    paintForm(p, form_, *this, ScrollBarPress{scrollList_, scrollPart_}, e->region(), &cache_);
     view::notePainted(form_);
     if (!rest.isEmpty()) update(rest);
+}
+
+QImage FormWindow::picture() const {
+    if (closing_ || !form_.isOpen()) return QImage();
+    const qreal ratio = devicePixelRatioF();
+    QImage image((QSizeF(size()) * ratio).toSize(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    // Fonts are sized for the window's resolution, as on the screen.
+    image.setDotsPerMeterX(qRound(logicalDpiX() / 0.0254));
+    image.setDotsPerMeterY(qRound(logicalDpiY() / 0.0254));
+    QPainter p(&image);
+    paintForm(p, form_, *this, ScrollBarPress{scrollList_, scrollPart_}, QRegion(rect()), nullptr);
+    return image;
 }
 
 void FormWindow::press(QMouseEvent* e, bool doubleClick) {
@@ -196,6 +214,8 @@ void FormWindow::closeEvent(QCloseEvent* e) {
 
 void FormWindow::changeEvent(QEvent* e) {
     QWidget::changeEvent(e);
+    // The pictures of scroll bars were drawn by the style that goes.
+    if (e->type() == QEvent::StyleChange) cache_.clear();
     // A dialog has no minimise, but some window managers (openbox among them) offer it whatever
     // the window asks for, and a minimised modal dialog takes its opener with it, with no way
     // back where there is no task bar. So a dialog that was minimised comes straight back.

@@ -13,6 +13,7 @@
 #include "qx/script/driver.hpp"
 #include "qx/script/stop.hpp"
 
+class QImage;
 class QWidget;
 
 namespace qx::qt {
@@ -65,6 +66,9 @@ public:
 
     // The window of an open form, or null.
     QWidget* window(const Form& form) const;
+    // The form's window painted whole and afresh, as it shows once every change is painted; a
+    // null image when the form has no window. Painting it is not a paint of the window.
+    QImage picture(const Form& form) const;
     // The message box on top, or null.
     QWidget* messageBoxWidget() const;
     bool messageBoxOpen() const;
@@ -97,7 +101,7 @@ public:
     // The program's top-level loop: until no form is open, or the scripted user has run out.
     // Rethrows what stopped the run (a script::Stop) once the loop has returned.
     void run() override;
-    // The window as it is on the screen now.
+    // The window as it shows once every change is painted (picture()).
     bool takePicture(Form form, const std::string& file, std::string& error) override;
     void waitMayEnd() override;
 
