@@ -91,8 +91,10 @@ void highlightTop(Dialog& d, bool forth, bool& ok) {
     d.screen.paint();
 }
 
-// The item move by a click on Add or Remove, forth and back, timed with the paint that follows.
-void move(benchmark::State& state, Screen& screen, Texts t, std::size_t n) {
+// The item move by a click on Add or Remove, forth and back. Timed with the paint that follows,
+// or with only that paint: what the display spends on showing the move.
+enum class MoveTimed { ClickAndPaint, PaintOnly };
+void move(benchmark::State& state, Screen& screen, Texts t, std::size_t n, MoveTimed timed) {
     Dialog d(state, screen);
     d.fill(sortedItems(n, t), {});
     PaintCount paints;
@@ -103,8 +105,9 @@ void move(benchmark::State& state, Screen& screen, Texts t, std::size_t n) {
         highlightTop(d, forth, ok);
         const LongInt before = view::paintCount(d.form);
         const UIObject button = d.form[forth ? "Add_Button" : "Remove_Button"];
-        state.ResumeTiming();
+        if (timed == MoveTimed::ClickAndPaint) state.ResumeTiming();
         d.click(button);
+        if (timed == MoveTimed::PaintOnly) state.ResumeTiming();
         screen.paint();
         state.PauseTiming();
         paints.total += view::paintCount(d.form) - before;
@@ -112,32 +115,8 @@ void move(benchmark::State& state, Screen& screen, Texts t, std::size_t n) {
         forth = !forth;
         state.ResumeTiming();
     }
-    if (!ok || d.available.listCount() + d.selected.listCount() != static_cast<LongInt>(n))
-        state.SkipWithError("an item move did not happen");
-    paints.report(state);
-}
-
-// The same move with only its paint timed: what the display spends on showing it.
-void movePaint(benchmark::State& state, Screen& screen, Texts t, std::size_t n) {
-    Dialog d(state, screen);
-    d.fill(sortedItems(n, t), {});
-    PaintCount paints;
-    bool forth = true;
-    bool ok = true;
-    for (auto _ : state) {
-        state.PauseTiming();
-        highlightTop(d, forth, ok);
-        const LongInt before = view::paintCount(d.form);
-        d.click(d.form[forth ? "Add_Button" : "Remove_Button"]);
-        state.ResumeTiming();
-        screen.paint();
-        state.PauseTiming();
-        paints.total += view::paintCount(d.form) - before;
-        ok = ok && d.selected.listCount() == (forth ? 1 : 0);
-        forth = !forth;
-        state.ResumeTiming();
-    }
-    if (!ok || paints.total == 0) state.SkipWithError("an item move did not happen or was not painted");
+    if (!ok || d.available.listCount() + d.selected.listCount() != static_cast<LongInt>(n) || paints.total == 0)
+        state.SkipWithError("an item move did not happen or was not painted");
     paints.report(state);
 }
 
@@ -274,12 +253,13 @@ void registerDialogBenchmarks(const std::string& prefix, ScreenFactory factory, 
     };
     for (Texts t : kTexts)
         for (std::size_t n : kSizes) {
-            add(benchName(prefix + "/move", t, n), on([t, n](benchmark::State& s, Screen& sc) { move(s, sc, t, n); }));
+            add(benchName(prefix + "/move", t, n),
+                on([t, n](benchmark::State& s, Screen& sc) { move(s, sc, t, n, MoveTimed::ClickAndPaint); }));
             add(benchName(prefix + "/paint_unchanged", t, n),
                 on([t, n](benchmark::State& s, Screen& sc) { paintUnchanged(s, sc, t, n); }));
             if (pixels) {
                 add(benchName(prefix + "/move_paint", t, n),
-                    on([t, n](benchmark::State& s, Screen& sc) { movePaint(s, sc, t, n); }));
+                    on([t, n](benchmark::State& s, Screen& sc) { move(s, sc, t, n, MoveTimed::PaintOnly); }));
                 add(benchName(prefix + "/paint_two_lists", t, n),
                     on([t, n](benchmark::State& s, Screen& sc) { paintTwoLists(s, sc, t, n); }));
             }
