@@ -4,6 +4,7 @@
 // whole session of use keeps memory flat.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <malloc.h>
 
 #include <cstddef>
@@ -112,5 +113,17 @@ private:
         return listArray(std::move(items));
     }();
 };
+
+// A whole session's worth: after the first thousand round trips every cache and record has
+// reached its size, and nineteen thousand more, all four launchers in turn, must leave the heap in
+// use where it was.
+inline void expectFlatHeapOverTwentyThousandRoundTrips(RoundTrips& trips) {
+    ASSERT_EQ(trips.run(1000), "");
+    const std::size_t settled = heapInUse();
+    ASSERT_EQ(trips.run(19000), "");
+    if (!kHeapIsMeasured) GTEST_SKIP() << "the round trips ran; the heap is not measured under the sanitizer";
+    const std::size_t after = heapInUse();
+    EXPECT_LT(after, settled + kFlatHeapSlack) << "the heap grew from " << settled << " to " << after << " bytes";
+}
 
 }  // namespace qx::testsupport
