@@ -94,7 +94,7 @@ void moveFocus(Node* requested, bool resendIfSame) {
 
     if (!sendFocusEvents(losers, EventKind::RemoveFocus, f, generation)) return;
     f->focus = target;
-    markDirty(target);
+    noteChange(target);
     sendFocusEvents(gainers, EventKind::SetFocus, f, generation);
 }
 
@@ -290,7 +290,7 @@ void mousePress(Form form, Point p, bool doubleClick) {
     }
     if (Node* button = nearest(hit, ObjectClass::Button)) {
         f->pressed = button;
-        detail::markDirty(button);
+        detail::noteChange(button);
     }
 }
 
@@ -304,7 +304,7 @@ void mouseRelease(Form form, Point p) {
     f->capture = nullptr;
     Node* armed = f->pressed;
     f->pressed = nullptr;
-    if (armed) detail::markDirty(armed);
+    if (armed) detail::noteChange(armed);
     if (!target) return;
     Event e(EventKind::MouseUp, detail::handleOf(target));
     e.setLocation(p);

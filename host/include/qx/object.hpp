@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "qx/list_core.hpp"
 #include "qx/picture.hpp"
 #include "qx/text.hpp"
 #include "qx/values.hpp"
@@ -25,7 +26,6 @@ class UIObject;
 
 namespace detail {
 struct Node;
-struct ListCore;
 struct Access;
 // A weak, single-threaded reference to a node: `node` is cleared when the node goes away or its
 // form closes, and the anchor itself lives until the last reference lets go. Everything runs on
@@ -105,104 +105,6 @@ struct Rect {
     }
     friend bool operator==(const Rect&, const Rect&) = default;
 };
-
-// The height of one list item in twips. Every display and the list's own geometry use this one
-// figure, so hit testing, scrolling and painting always agree.
-inline constexpr LongInt kListItemHeight = 240;
-
-namespace detail {
-// The state of a list object that the library's item loops read and write once per item. The
-// runtime keeps it inside the node; it is visible here only so that those per-item accessors can
-// be inline. Code outside the runtime goes through UIObject, never through this.
-struct ListCore {
-    // The items as shared texts, so that reading one through the current item, and writing it
-    // back, copies 24 bytes and never a string.
-    std::vector<Text> items;
-    LongInt selection = 0;
-    // The scroll position, as two numbers: making an item current changes only the vertical
-    // one, and a write of that alone does not wait for a read of the other.
-    LongInt scrollX = 0;
-    LongInt scrollY = 0;
-    LongInt rows = 1;  // rows in view, fixed by the object's height
-    // The first row in view, worked out from the scroll position and the count whenever either
-    // changes (fixTop), so that making an item current, which the library does for every item it
-    // reads or writes, needs no division and no clamps.
-    LongInt top = 0;
-
-    // What changed since the last paint. Every node is a ListCore, so `changed` says for any
-    // object whether it is in its form's set of changed objects already; the rest is a list's:
-    // all its rows, or items firstChanged..lastChanged (from 1, none when 0).
-    bool changed = false;
-    bool allRowsChanged = false;
-    LongInt firstChanged = 0;
-    LongInt lastChanged = 0;
-
-    // Nothing more to note until the next paint: the object is among its form's changed objects,
-    // and all its rows are to be painted. The library's item loops run in this state once they
-    // have scrolled the list, so the accessors below make it their short path.
-    bool quiet() const { return changed & allRowsChanged; }
-
-    // Once all rows changed, single items need no note: a rebuild of the whole list, item by
-    // item, pays one test for each.
-    void noteItemChanged(LongInt pos) {
-        if (allRowsChanged || pos < 1) return;
-        if (firstChanged == 0 || pos < firstChanged) firstChanged = pos;
-        if (pos > lastChanged) lastChanged = pos;
-    }
-
-    Point scroll() const { return {scrollX, scrollY}; }
-    void setScroll(Point p) {
-        scrollX = p.x();
-        scrollY = p.y();
-    }
-
-    // The first row in view: the scroll position, kept within what can be scrolled.
-    LongInt topRow() const { return top; }
-    void fixTop() {
-        const LongInt count = static_cast<LongInt>(items.size());
-        const LongInt maxTop = count > rows ? count - rows : 0;
-        const LongInt fromScroll = scrollY / kListItemHeight;
-        top = fromScroll < 0 ? 0 : fromScroll > maxTop ? maxTop : fromScroll;
-    }
-    // Makes item pos current, none when pos is outside 1..count, and scrolls just far enough to
-    // show it, as a list box does.
-    void select(LongInt pos) {
-        if (allRowsChanged) return selectQuiet(pos);
-        // One unsigned test for 1 <= pos <= count: 0 and negative positions wrap round to more
-        // than any count.
-        const LongInt next = static_cast<std::uint32_t>(pos) - 1u < items.size() ? pos : 0;
-        if (next != selection) {
-            noteItemChanged(selection);
-            noteItemChanged(next);
-            selection = next;
-        }
-        if (next != 0) follow(next - 1);
-    }
-    // select() once all rows have changed: no item needs a note.
-    void selectQuiet(LongInt pos) {
-        if (static_cast<std::uint32_t>(pos) - 1u >= items.size()) [[unlikely]] {
-            selection = 0;
-            return;
-        }
-        selection = pos;
-        follow(pos - 1);
-    }
-    // Scrolls just far enough to show that row (from 0). The new top row lies within what can be
-    // scrolled either way, so it is the top that fixTop would work out from the new scroll
-    // position.
-    void follow(LongInt row) {
-        if (row >= top + rows)
-            scrollTo(row - rows + 1);
-        else if (row < top)
-            scrollTo(row);
-    }
-    void scrollTo(LongInt row) {
-        top = row;
-        scrollY = row * kListItemHeight;
-        allRowsChanged = true;
-    }
-};
-}  // namespace detail
 
 enum class EventKind {
     Fresh,  // made by a handler to call another handler directly; no handler is attached to it
@@ -310,7 +212,8 @@ public:
 
     // List objects. Positions count from 1; 0 is "none". Every write costs constant time.
     LongInt listCount() const;
-    void setListCount(LongInt n);  // exactly n items afterwards, new ones blank
+    // Exactly n items afterwards, new ones blank; a count above kListCountMax changes nothing.
+    void setListCount(LongInt n);
     LongInt listSelection() const;
     // Makes item n current and scrolls it into view; a position outside 1..count makes none current.
     void setListSelection(LongInt n);
@@ -363,11 +266,11 @@ private:
         const detail::Anchor* a = ref_.anchor();
         return a ? a->list : nullptr;
     }
-    // The writes for a list that has no change waiting for the next paint yet: they also put it
-    // in its form's set of changed objects. A list that changed already only needs the inline
-    // part.
-    void setListSelectionAndMark(LongInt n);
-    void setListValueAndMark(Text v);
+    // The writes that have something to note for the readers of the form's record of changes,
+    // which the runtime makes and records. The inline accessors below take this way unless the
+    // list is quiet.
+    void selectAndRecord(LongInt n);
+    void writeAndRecord(Text v);
     template <class T>
     void writeCurrentItem(T&& v);
 
@@ -387,10 +290,9 @@ inline LongInt UIObject::listSelection() const {
 inline void UIObject::setListSelection(LongInt n) {
     detail::ListCore* l = list();
     if (!l) return;
-    if (l->quiet()) [[likely]]
+    if (l->changes.quiet()) [[likely]]
         return l->selectQuiet(n);
-    if (!l->changed) return setListSelectionAndMark(n);
-    l->select(n);
+    selectAndRecord(n);
 }
 
 inline String UIObject::listValue() const {
@@ -409,10 +311,8 @@ template <class T>
 inline void UIObject::writeCurrentItem(T&& v) {
     detail::ListCore* l = list();
     if (!l || l->selection == 0) return;
-    if (!l->quiet()) [[unlikely]] {
-        if (!l->changed) return setListValueAndMark(Text(std::forward<T>(v)));
-        l->noteItemChanged(l->selection);
-    }
+    if (!l->changes.quiet()) [[unlikely]]
+        return writeAndRecord(Text(std::forward<T>(v)));
     Text& item = l->items[static_cast<std::size_t>(l->selection - 1)];
     if constexpr (std::is_same_v<std::remove_cvref_t<T>, Text>)
         item = std::forward<T>(v);

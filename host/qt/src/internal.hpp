@@ -153,15 +153,16 @@ private:
 
     // The window's own state changed where `pixels` are (a scroll bar's pressed part).
     void windowChanged(const QRect& pixels);
-    // What a paint now has to cover.
+    // What a paint now has to cover: the changes in the runtime's record, and the window's own.
     QRegion changes() const;
 
     QtDisplay::Core& core_;
     Form form_;
     bool paintPending_ = false;
     bool paintPosted_ = false;
-    QRegion windowDamage_;  // what changed of the window's own state since the last paint
-    const QRegion* due_ = nullptr;  // what the paint being made covers, when paintChanges asked for it
+    // What changed of the window's own state (a scroll bar's pressed part) and is not painted yet.
+    // Everything else that changed is in the runtime's record until a paint covers it.
+    QRegion windowDamage_;
     bool closing_ = false;
     bool shownOnce_ = false;
     int wheelRemainder_ = 0;
@@ -206,9 +207,9 @@ std::size_t rowsInView(const Form& form);
 std::size_t captionsOf(const Form& form);
 // The window's pixels that painting an object may touch.
 QRect pixelsOf(const UIObject& o);
-// The pixels to paint again for what changed since the form's last paint: each changed object's,
-// and of a list whose rows alone changed, those of the rows that are in view.
-QRegion damageOf(const Form& form, const FormWindow& widget);
+// The pixels to paint again for one change of the form's record: the object's, and of a list
+// whose rows alone changed, those of the rows that are in view.
+QRegion damageOf(const view::Change& change, const FormWindow& widget);
 QRect windowRectOf(const Form& form);
 // A list object's scroll bar: there is one when its items do not fit.
 bool hasScrollBar(const UIObject& list);

@@ -565,24 +565,20 @@ QRect pixelsOf(const UIObject& o) {
     return {};
 }
 
-QRegion damageOf(const Form& form, const FormWindow& widget) {
+QRegion damageOf(const view::Change& change, const FormWindow& widget) {
+    const UIObject& o = change.object;
+    const QRect ink = pixelsOf(o);
+    const view::ChangedRows& rows = change.rows;
+    // A list whose rows changed and nothing else needs only those of them that are in view.
+    if (o.objectClass() != ObjectClass::List || rows.all || rows.first == 0) return ink;
+    QRect area = pixelRect(o.pagePosition(), o.rect());
+    if (hasScrollBar(o)) area.setRight(scrollBarOf(o, widget).at.x() - 1);
+    const LongInt top = view::listTopRow(o);
+    const LongInt shown = (o.rect().height + kListItemHeight - 1) / kListItemHeight;
+    const LongInt first = std::max(rows.first, top + 1), last = std::min(rows.last, top + shown);
     QRegion damage;
-    for (const UIObject& o : view::changedObjects(form)) {
-        const QRect ink = pixelsOf(o);
-        const view::ChangedRows rows = view::changedRows(o);
-        // A list whose rows changed and nothing else needs only those of them that are in view.
-        if (o.objectClass() != ObjectClass::List || rows.all || rows.first == 0) {
-            damage += ink;
-            continue;
-        }
-        QRect area = pixelRect(o.pagePosition(), o.rect());
-        if (hasScrollBar(o)) area.setRight(scrollBarOf(o, widget).at.x() - 1);
-        const LongInt top = view::listTopRow(o);
-        const LongInt shown = (o.rect().height + kListItemHeight - 1) / kListItemHeight;
-        const LongInt first = std::max(rows.first, top + 1), last = std::min(rows.last, top + shown);
-        for (LongInt item = first; item <= last; ++item)
-            damage += rowRect(o.pagePosition(), area, item - top - 1).intersected(ink);
-    }
+    for (LongInt item = first; item <= last; ++item)
+        damage += rowRect(o.pagePosition(), area, item - top - 1).intersected(ink);
     return damage;
 }
 

@@ -79,20 +79,18 @@ void FormWindow::paintChanges() {
         // Changes that show nowhere, such as to an object of no size: there is nothing to paint,
         // but they are seen to all the same.
         paintPending_ = false;
-        windowDamage_ = QRegion();
         view::notePainted(form_);
         return;
     }
-    // The paint that follows at once covers what changed, which it need not work out again.
-    due_ = &damage;
     repaint(damage);
-    due_ = nullptr;
 }
 
 QRegion FormWindow::changes() const {
     // Before its first paint a form is painted whole, whatever changed.
     if (view::paintCount(form_) == 0) return rect();
-    return damageOf(form_, *this) + windowDamage_;
+    QRegion damage = windowDamage_;
+    for (const view::Change& c : view::changes(form_)) damage += damageOf(c, *this);
+    return damage;
 }
 
 void FormWindow::windowChanged(const QRect& pixels) {
@@ -102,16 +100,15 @@ void FormWindow::windowChanged(const QRect& pixels) {
 
 void FormWindow::paintEvent(QPaintEvent* e) {
     if (closing_ || !form_.isOpen()) return;
-    // Qt may ask for less than changed (a window uncovered, a part exposed): the rest follows in a
-    // paint of its own, since the changes are forgotten once this paint is noted.
-    QRegion rest;
-    if (paintPending_ && !(due_ && *due_ == e->region())) rest = (due_ ? *due_ : changes()) - e->region();
+    const QRegion& painted = e->region();
     paintPending_ = false;
-    windowDamage_ = QRegion();
     QPainter p(this);
-    paintForm(p, form_, *this, ScrollBarPress{scrollList_, scrollPart_}, e->region(), &cache_);
-    view::notePainted(form_);
-    if (!rest.isEmpty()) update(rest);
+    paintForm(p, form_, *this, ScrollBarPress{scrollList_, scrollPart_}, painted, &cache_);
+    // Qt may paint less than changed (a window uncovered, a part exposed). The changes this paint
+    // did not cover stay in the runtime's record, which asks for another paint of them.
+    windowDamage_ -= painted;
+    if (!windowDamage_.isEmpty()) requestPaint();
+    view::notePainted(form_, [&](const view::Change& c) { return (damageOf(c, *this) - painted).isEmpty(); });
 }
 
 QImage FormWindow::picture() const {
