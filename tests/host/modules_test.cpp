@@ -6,11 +6,13 @@
 #include <link.h>
 #include <stdlib.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <random>
 #include <stdexcept>
@@ -207,6 +209,7 @@ TEST_F(ModulesTest, FilesThatAreNotRightModulesAreRefused) {
         {"no qx_module entry point", ModuleKind::Form, ":Test:noentry", {}},
         {"a bad magic number", ModuleKind::Form, ":Test:badmagic", {}},
         {"another interface version", ModuleKind::Form, ":Test:badversion", {}},
+        {"built against headers of another layout", ModuleKind::Form, ":Test:otherlayout", {}},
         {"a library asked for as a form", ModuleKind::Form, ":Test:testlib", {}},
         {"a form asked for as a library", ModuleKind::Library, ":Test:sample", {}},
         {"a descriptor name that is not the file's", ModuleKind::Form, ":Bad:renamed",
@@ -246,6 +249,27 @@ TEST_F(ModulesTest, FilesThatAreNotRightModulesAreRefused) {
         // Refused before the system loader saw it: nothing of the file was ever mapped.
         EXPECT_FALSE(isMapped(dir / "sample.so"));
     }
+}
+
+// A module built before a change of the structures it shares with the runtime would pass every
+// other check and misread the runtime's memory, so each such change raises the interface version,
+// and the fingerprint of the layout at each version is recorded here. The figures are those of
+// this platform's ABI (x86-64, GNU C++ library).
+TEST(ModuleLayoutTest, TheInterfaceVersionIsRaisedWithEveryChangeOfTheSharedLayout) {
+#if !(defined(__x86_64__) && defined(__GLIBCXX__))
+    GTEST_SKIP() << "the fingerprints recorded here are those of x86-64 with the GNU C++ library";
+#endif
+    const std::map<std::uint32_t, std::uint64_t> fingerprints = {
+        {3, 0x10851d1211c2e591},
+    };
+    char shown[24];
+    std::snprintf(shown, sizeof shown, "%#018llx", static_cast<unsigned long long>(kModuleLayout));
+    const auto known = fingerprints.find(kModuleInterfaceVersion);
+    ASSERT_NE(known, fingerprints.end()) << "record the fingerprint of version " << kModuleInterfaceVersion
+                                         << " here: " << shown;
+    EXPECT_EQ(known->second, kModuleLayout)
+        << "the shared layout changed (fingerprint " << shown << "): raise kModuleInterfaceVersion in "
+        << "qx/module.hpp and record the new version's fingerprint here";
 }
 
 TEST_F(ModulesTest, ACopyUnderAnotherCaseOfTheSameNameOpens) {

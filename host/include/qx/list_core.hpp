@@ -28,6 +28,7 @@ inline constexpr LongInt kListCountMax = std::numeric_limits<LongInt>::max() / k
 namespace detail {
 
 class ChangeRecord;
+struct Layout;
 
 // How many readers a form's record of changes has: the display's paint, and one more that looks
 // more often than the display paints (qx::view::Reader).
@@ -52,6 +53,7 @@ public:
 
 private:
     friend class ChangeRecord;
+    friend struct Layout;
     struct Marks {
         bool marked = false;
         bool allRows = false;
@@ -66,8 +68,8 @@ private:
     void settle();
     void check() const;
 
+    bool quiet_ = false;  // first, beside the list's other fields that every write reads
     Marks marks_[kChangeReaders];
-    bool quiet_ = false;
 };
 
 // The state of a list object that the library's item loops read and write once per item. Every

@@ -27,6 +27,7 @@ class UIObject;
 namespace detail {
 struct Node;
 struct Access;
+struct Layout;
 // A weak, single-threaded reference to a node: `node` is cleared when the node goes away or its
 // form closes, and the anchor itself lives until the last reference lets go. Everything runs on
 // the UI thread, so the counts need no atomics, which keeps handle copies cheap in the library's
@@ -51,6 +52,8 @@ public:
     Anchor* anchor() const { return a_; }
 
 private:
+    // The module interface describes the layout (qx/module_layout.hpp).
+    friend struct detail::Layout;
     void release() {
         if (a_ && --a_->refs == 0) deleteAnchor(a_);
         a_ = nullptr;
@@ -258,6 +261,7 @@ private:
     // The runtime turns nodes into handles and back (detail::handleOf, detail::nodeOf); nothing
     // outside it sees a node.
     friend struct detail::Access;
+    friend struct detail::Layout;
     explicit UIObject(detail::Node* n);
     detail::Node* node() const;
 
@@ -356,6 +360,8 @@ public:
     bool isDefaultDisabled() const { return defaultDisabled_; }
 
 private:
+    // The module interface describes the layout (qx/module_layout.hpp).
+    friend struct detail::Layout;
     EventKind kind_ = EventKind::Fresh;
     UIObject target_;
     bool preFilter_ = false;
