@@ -5,6 +5,7 @@
 #include <array>
 #include <cctype>
 #include <chrono>
+#include <cstdint>
 
 #include "node.hpp"
 #include "qx/input.hpp"
@@ -340,6 +341,25 @@ void key(Form form, std::string_view vk, Modifiers m) {
 
 void closeRequest(Form form) {
     if (FormInstance* f = instanceOf(form)) requestClose(f);
+}
+
+void scroll(UIObject list, Scroll by, LongInt n) {
+    Node* l = detail::nodeOf(list);
+    if (!l || l->cls != ObjectClass::List) return;
+    const LongInt count = static_cast<LongInt>(l->items.size());
+    if (count <= l->rows) return;
+    // The one clamp of every display's scrolling, worked out wide enough for any n.
+    const std::int64_t top = l->topRow();
+    const std::int64_t wanted = by == Scroll::ToRow ? n : by == Scroll::Rows ? top + n : top + std::int64_t{n} * l->rows;
+    const auto row = static_cast<LongInt>(std::clamp<std::int64_t>(wanted, 0, count - l->rows));
+    FormInstance* f = l->form;
+    FormScope scope(f);
+    Event e(EventKind::Scroll, detail::handleOf(l));
+    e.setScrollRow(row);
+    detail::bubble(l, EventKind::Scroll, e);
+    if (f->closed || e.isDefaultDisabled() || !l->alive()) return;
+    // Whole rows, which is what a list's scroll holds after a user has scrolled it.
+    detail::setScroll(l, Point(l->scrollX, row * kListItemHeight));
 }
 
 bool pointOf(UIObject object, LongInt item, Point& out) {

@@ -261,11 +261,12 @@ TEST(ModuleLayoutTest, TheInterfaceVersionIsRaisedWithEveryChangeOfTheSharedLayo
 #endif
     const std::map<std::uint32_t, std::uint64_t> fingerprints = {
         {3, 0x10851d1211c2e591},
+        {4, 0x78e48b70294324a4},
     };
     char shown[24];
     std::snprintf(shown, sizeof shown, "%#018llx", static_cast<unsigned long long>(kModuleLayout));
     const auto known = fingerprints.find(kModuleInterfaceVersion);
-    ASSERT_NE(known, fingerprints.end()) << "record the fingerprint of version " << kModuleInterfaceVersion
+    ASSERT_TRUE(known != fingerprints.end()) << "record the fingerprint of version " << kModuleInterfaceVersion
                                          << " here: " << shown;
     EXPECT_EQ(known->second, kModuleLayout)
         << "the shared layout changed (fingerprint " << shown << "): raise kModuleInterfaceVersion in "

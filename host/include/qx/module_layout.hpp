@@ -66,7 +66,7 @@ struct ModuleDescriptor {
     FIELDS(detail::NodeRef, a_)                                                                      \
     FIELDS(UIObject, ref_)                                                                           \
     FIELDS(Modifiers, shift, ctrl, alt)                                                              \
-    FIELDS(Event, kind_, target_, preFilter_, vChar_, modifiers_, location_, defaultDisabled_)       \
+    FIELDS(Event, kind_, target_, preFilter_, vChar_, modifiers_, location_, scrollRow_, defaultDisabled_)       \
     FIELDS(detail::ListCore, items, selection, scrollX, scrollY, rows, top, changes)                 \
     FIELDS(detail::ChangeState, quiet_, marks_)                                                      \
     FIELDS(detail::ChangeState::Marks, marked, allRows, first, last)                                 \
@@ -80,7 +80,7 @@ struct ModuleDescriptor {
     WHOLE(std::shared_ptr<const Picture>)                                                            \
     ENUM(ModuleKind, Form)                                                                           \
     ENUM(ObjectClass, Group)                                                                         \
-    ENUM(EventKind, PushButton)                                                                      \
+    ENUM(EventKind, Scroll)                                                                      \
     ENUM(TextAlign, Center)                                                                          \
     ENUM(TextFace::Emphasis, Dim)                                                                    \
     ENUM(FrameStyle, SolidFrame)                                                                     \

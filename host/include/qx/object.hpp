@@ -119,6 +119,7 @@ enum class EventKind {
     MouseDouble,
     KeyPhysical,
     PushButton,
+    Scroll,
 };
 
 namespace detail {
@@ -127,6 +128,7 @@ inline constexpr std::pair<EventKind, std::string_view> kEventNames[] = {
     {EventKind::RemoveFocus, "removeFocus"}, {EventKind::MouseDown, "mouseDown"},
     {EventKind::MouseUp, "mouseUp"},     {EventKind::MouseDouble, "mouseDouble"},
     {EventKind::KeyPhysical, "keyPhysical"}, {EventKind::PushButton, "pushButton"},
+    {EventKind::Scroll, "scroll"},
 };
 }  // namespace detail
 
@@ -157,7 +159,7 @@ public:
 private:
     static consteval EventKind checked(const char* name) {
         const std::optional<EventKind> kind = eventNamed(name);
-        if (!kind) throw "not the name of an event: open, setFocus, removeFocus, mouseDown, mouseUp, mouseDouble, keyPhysical or pushButton";
+        if (!kind) throw "not the name of an event: open, setFocus, removeFocus, mouseDown, mouseUp, mouseDouble, keyPhysical, pushButton or scroll";
         return *kind;
     }
     EventKind kind_;
@@ -355,6 +357,11 @@ public:
     Point location() const { return location_; }
     void setLocation(Point p) { location_ = p; }
 
+    // The row (from 0) that a scroll event brings to the top of its list, kept within what can
+    // be scrolled.
+    LongInt scrollRow() const { return scrollRow_; }
+    void setScrollRow(LongInt row) { scrollRow_ = row; }
+
     // The runtime's own processing of this event does not happen.
     void disableDefault() { defaultDisabled_ = true; }
     bool isDefaultDisabled() const { return defaultDisabled_; }
@@ -368,6 +375,7 @@ private:
     String vChar_;
     Modifiers modifiers_;
     Point location_;
+    LongInt scrollRow_ = 0;
     bool defaultDisabled_ = false;
 };
 

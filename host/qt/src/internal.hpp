@@ -22,6 +22,8 @@
 #include "paint_cache.hpp"
 #include "qx/qt.hpp"
 #include "qx/runtime.hpp"
+#include "qx/script/records.hpp"
+#include "qx/script/turns.hpp"
 
 class QPainter;
 
@@ -31,8 +33,7 @@ class FormWindow;
 
 // One loop of the display on the stack: the program's top level, a form's wait, or a message box.
 struct Frame {
-    enum class Kind { Top, Wait, Box };
-    Kind kind = Kind::Top;
+    script::Loop kind = script::Loop::Top;
     Form form;                                   // Wait: the form waited on
     const std::function<bool()>* done = nullptr;  // Wait: when the wait is over
     QEventLoop* loop = nullptr;                  // Top and Wait
@@ -45,8 +46,7 @@ struct QtDisplay::Core {
     std::vector<QPointer<FormWindow>> dying;   // closed forms' windows, deleted later
     std::vector<Frame*> frames;                // the loops running now, outermost first
     std::vector<std::size_t> acting;           // for each user action running: frames at its start
-    NextAction user;
-    MessageShown shown;
+    script::Turns turns;
     QPointer<QWidget> applicationWindow;  // the opener of forms opened while no form window is
     std::exception_ptr pending;  // what stopped the run, waiting to be rethrown
     bool stopping = false;
@@ -55,9 +55,7 @@ struct QtDisplay::Core {
     // The style of the host's standard controls on forms: push-button faces and scroll bars.
     std::unique_ptr<QStyle> style;
     QPalette palette;
-    std::vector<script::MessageRecord> messages;
-    std::vector<bool> delayCalls;
-    std::vector<MouseShape> shapes;
+    script::Records records;
     ReaderWatch readers{[this] { tellAccessibility(); }};
 
     Core();
@@ -89,8 +87,6 @@ struct QtDisplay::Core {
     // The scripted user's turn: one action each time the running loop is idle.
     void scheduleIdle();
     void idleStep();
-    // What happens when the scripted user has no action left, by the loop that runs.
-    void userRanOut(Frame& innermost);
     // Paints what is due before the scripted user acts, as a person looks before clicking.
     void flushPaints();
 
@@ -222,8 +218,6 @@ struct ScrollBar {
     QRect rect() const { return option.rect.translated(at); }
 };
 ScrollBar scrollBarOf(const UIObject& list, const FormWindow& widget);
-// Scrolls a list so that `row` (from 0) is its top row, kept within what can be scrolled.
-void scrollListTo(UIObject list, LongInt row);
 
 // Tells an X window manager the decorations of the form's frame, which Qt leaves to its
 // defaults for dialogs (x11.cpp); called once the window is native, before it is first mapped.

@@ -609,13 +609,4 @@ ScrollBar scrollBarOf(const UIObject& list, const FormWindow& widget) {
     return bar;
 }
 
-void scrollListTo(UIObject list, LongInt row) {
-    const LongInt last = std::max<LongInt>(0, list.listCount() - view::listVisibleRows(list));
-    row = std::clamp<LongInt>(row, 0, last);
-    const Point now = list.scroll();
-    // Scrolling moves by whole rows, which is what the runtime's `scroll` holds after a user's
-    // move.
-    if (now.y() != row * kListItemHeight) list.setScroll(Point(now.x(), row * kListItemHeight));
-}
-
 }  // namespace qx::qt

@@ -184,7 +184,7 @@ void FormWindow::wheelEvent(QWheelEvent* e) {
         wheelRemainder_ += delta;
         const int notches = wheelRemainder_ / QWheelEvent::DefaultDeltasPerStep;
         wheelRemainder_ -= notches * QWheelEvent::DefaultDeltasPerStep;
-        if (notches != 0) scrollListTo(list, view::listTopRow(list) - notches * QApplication::wheelScrollLines());
+        if (notches != 0) input::scroll(list, input::Scroll::Rows, -notches * QApplication::wheelScrollLines());
     });
     e->accept();
 }
@@ -241,15 +241,13 @@ bool FormWindow::scrollBarPress(QPointF pos) {
     onScrollBar_ = true;
     scrollList_ = list;
     scrollPart_ = part;
-    const LongInt top = view::listTopRow(list);
-    const LongInt page = view::listVisibleRows(list);
     switch (part) {
-        case QStyle::SC_ScrollBarAddLine: scrollListTo(list, top + 1); break;
-        case QStyle::SC_ScrollBarSubLine: scrollListTo(list, top - 1); break;
-        case QStyle::SC_ScrollBarAddPage: scrollListTo(list, top + page); break;
-        case QStyle::SC_ScrollBarSubPage: scrollListTo(list, top - page); break;
-        case QStyle::SC_ScrollBarFirst: scrollListTo(list, 0); break;
-        case QStyle::SC_ScrollBarLast: scrollListTo(list, list.listCount()); break;
+        case QStyle::SC_ScrollBarAddLine: input::scroll(list, input::Scroll::Rows, 1); break;
+        case QStyle::SC_ScrollBarSubLine: input::scroll(list, input::Scroll::Rows, -1); break;
+        case QStyle::SC_ScrollBarAddPage: input::scroll(list, input::Scroll::Pages, 1); break;
+        case QStyle::SC_ScrollBarSubPage: input::scroll(list, input::Scroll::Pages, -1); break;
+        case QStyle::SC_ScrollBarFirst: input::scroll(list, input::Scroll::ToRow, 0); break;
+        case QStyle::SC_ScrollBarLast: input::scroll(list, input::Scroll::ToRow, list.listCount()); break;
         case QStyle::SC_ScrollBarSlider: {
             const QRect slider = style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, this);
             dragOffset_ = at.y() - slider.top();
@@ -272,7 +270,7 @@ void FormWindow::scrollBarDrag(QPointF pos) {
     if (span <= 0) return;
     const int sliderTop = pos.toPoint().y() - bar.at.y() - dragOffset_;
     const int value = QStyle::sliderValueFromPosition(opt.minimum, opt.maximum, sliderTop - groove.top(), span);
-    scrollListTo(scrollList_, value);
+    input::scroll(scrollList_, input::Scroll::ToRow, value);
 }
 
 }  // namespace qx::qt

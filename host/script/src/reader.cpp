@@ -100,7 +100,7 @@ Line parseLine(std::string_view text, int number) {
         {"release", Verb::Release}, {"key", Verb::Key},       {"type", Verb::Type},
         {"pause", Verb::Pause},     {"close", Verb::Close},
         {"dismiss", Verb::Dismiss}, {"show", Verb::Show},     {"expect", Verb::Expect},
-        {"snap", Verb::Snap}};
+        {"snap", Verb::Snap},       {"scroll", Verb::Scroll}};
     bool known = false;
     for (auto& [name, v] : verbs)
         if (verb == name) {
@@ -177,6 +177,26 @@ Line parseLine(std::string_view text, int number) {
             if (line.file.empty()) bad(number, "snap needs a file name");
             break;
         }
+        case Verb::Scroll: {
+            line.object = std::string(word(rest));
+            if (line.object.empty()) bad(number, "scroll needs an object");
+            std::string_view how = word(rest);
+            const bool to = how == "to";
+            if (to) how = word(rest);
+            std::string_view digits = how;
+            auto n = readInteger(digits);
+            const long long low = to ? 1 : -1'000'000'000;
+            if (!n || !digits.empty() || *n < low || *n > 1'000'000'000)
+                bad(number, to ? "'" + std::string(how) + "' is not an item number"
+                               : "scroll needs a number of rows or pages, or 'to' and an item number");
+            line.scrollBy = to ? input::Scroll::ToRow : input::Scroll::Rows;
+            line.amount = static_cast<LongInt>(to ? *n - 1 : *n);
+            if (to) break;
+            const std::string_view unit = word(rest);
+            if (unit == "pages") line.scrollBy = input::Scroll::Pages;
+            else if (!unit.empty() && unit != "rows") bad(number, "scroll counts rows or pages, not '" + std::string(unit) + "'");
+            break;
+        }
     }
     if (!trim(rest).empty()) bad(number, "unexpected '" + std::string(trim(rest)) + "'");
     return line;
@@ -198,6 +218,7 @@ std::string_view verbName(Verb v) {
         case Verb::Show: return "show";
         case Verb::Expect: return "expect";
         case Verb::Snap: return "snap";
+        case Verb::Scroll: return "scroll";
     }
     return "";
 }

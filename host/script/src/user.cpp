@@ -84,6 +84,15 @@ void ScriptUser::run(const Line& line) {
             }
             break;
         }
+        case Verb::Scroll: {
+            UIObject o = form.find(line.object);
+            if (!o) stop(line, kExitUsage, "unknown object '" + line.object + "'");
+            if (!shownOnScreen(o)) stop(line, kExitUsage, "'" + line.object + "' is not shown");
+            if (o.objectClass() != ObjectClass::List)
+                stop(line, kExitUsage, "'" + line.object + "' is not a list object, so it does not scroll");
+            driver_.scroll(o, line.scrollBy, line.amount);
+            break;
+        }
         case Verb::Key: driver_.key(form, line.key, line.modifiers); break;
         case Verb::Type:
             for (char c : line.text) {

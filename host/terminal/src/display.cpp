@@ -50,8 +50,6 @@ struct Pending {
     std::int64_t millis;
 };
 
-enum class Loop { Top, Wait, Box };
-
 }  // namespace
 
 struct TerminalDisplay::Core {
@@ -63,8 +61,8 @@ struct TerminalDisplay::Core {
     std::vector<Form> dirty;
     bool repaintAll = true;  // the layout changed: every form paints again
     bool uncovered = false;  // something over the forms went: the screen is drawn again
-    NextAction user;
-    MessageShown shown;
+    script::Turns turns;
+    script::Records records;
     std::string bytes;  // read but not yet whole
     std::deque<Pending> events;
     MouseShape shape = MouseShape::MouseArrow;
@@ -354,16 +352,12 @@ struct TerminalDisplay::Core {
         UIObject list = barAt(s, pc, pr);
         if (!list.isValid()) return false;
         const CellRect r = s.layout.cellsOf(list);
-        const LongInt top = view::listTopRow(list), page = view::listVisibleRows(list);
-        const LongInt count = list.listCount();
-        const int track = std::max(0, r.rows - 2);
-        const int thumb = std::clamp(static_cast<int>(track * page / std::max<LongInt>(1, count)), 1, std::max(1, track));
-        const LongInt maxTop = std::max<LongInt>(1, count - page);
-        const int thumbAt = r.row + 1 + static_cast<int>((track - thumb) * std::min(top, maxTop) / maxTop);
-        if (pr == r.row) scrollListTo(list, top - 1);
-        else if (pr == r.bottom() - 1) scrollListTo(list, top + 1);
-        else if (pr < thumbAt) scrollListTo(list, top - page);
-        else if (pr >= thumbAt + thumb) scrollListTo(list, top + page);
+        const ScrollThumb thumb = scrollThumbOf(list, r.rows);
+        const int thumbAt = r.row + 1 + thumb.at;
+        if (pr == r.row) input::scroll(list, input::Scroll::Rows, -1);
+        else if (pr == r.bottom() - 1) input::scroll(list, input::Scroll::Rows, 1);
+        else if (pr < thumbAt) input::scroll(list, input::Scroll::Pages, -1);
+        else if (pr >= thumbAt + thumb.size) input::scroll(list, input::Scroll::Pages, 1);
         pressOnBar = true;
         return true;
     }
@@ -375,8 +369,7 @@ struct TerminalDisplay::Core {
         if (!s) return;
         UIObject list = input::hitTest(s->form, s->layout.pointAt(pc, pr));
         while (list.isValid() && list.objectClass() != ObjectClass::List) list = list.container();
-        if (!list.isValid() || !hasScrollBar(list)) return;
-        scrollListTo(list, view::listTopRow(list) + (e.kind == TermEvent::Kind::WheelUp ? -3 : 3));
+        if (list.isValid()) input::scroll(list, input::Scroll::Rows, e.kind == TermEvent::Kind::WheelUp ? -3 : 3);
     }
 
     // Loops ---------------------------------------------------------------------------------
@@ -384,19 +377,12 @@ struct TerminalDisplay::Core {
     // One turn of a loop: what the terminal sent, the paint that is due, then, unless the loop
     // is over, the scripted user's next action or a wait for the terminal. False when the loop
     // should end because the scripted user has run out at the top level.
-    bool turn(Loop loop, const Form& waitingOn, const std::function<bool()>& done) {
+    bool turn(script::Loop loop, const Form& waitingOn, const std::function<bool()>& done) {
         readTerminal();
         dispatch();
         paint();
         if (done()) return true;
-        if (user) {
-            if (user()) return true;
-            switch (loop) {
-                case Loop::Top: return false;
-                case Loop::Wait: throw script::endedWhileWaiting(waitingOn);
-                case Loop::Box: throw script::endedInMessageBox();
-            }
-        }
+        if (turns.scripted()) return turns.take(loop, waitingOn);
         if (open && events.empty()) tty.wait(-1);
         return true;
     }
@@ -421,26 +407,33 @@ TerminalDisplay::~TerminalDisplay() = default;
 
 bool TerminalDisplay::ok() const { return core_->open; }
 
-void TerminalDisplay::setUser(NextAction next) { core_->user = std::move(next); }
-void TerminalDisplay::setMessageShown(MessageShown shown) { core_->shown = std::move(shown); }
+void TerminalDisplay::setUser(NextAction next) { core_->turns.setNext(std::move(next)); }
+void TerminalDisplay::setMessageShown(MessageShown shown) { core_->turns.setShown(std::move(shown)); }
+script::Turns& TerminalDisplay::turns() { return core_->turns; }
+
+const std::vector<script::MessageRecord>& TerminalDisplay::messages() const { return core_->records.messages(); }
+const std::vector<bool>& TerminalDisplay::delayCalls() const { return core_->records.delayCalls(); }
+const std::vector<MouseShape>& TerminalDisplay::mouseShapes() const { return core_->records.mouseShapes(); }
+
+void TerminalDisplay::screenUpdatesDelayed(bool hold) { core_->records.delayCall(hold); }
 
 void TerminalDisplay::run() {
     Core& c = *core_;
     const std::function<bool()> done = [] { return Runtime::instance().openForms().empty(); };
     while (!done())
-        if (!c.turn(Loop::Top, Form(), done)) break;
+        if (!c.turn(script::Loop::Top, Form(), done)) break;
     c.paint();
 }
 
 void TerminalDisplay::runModal(Form waitingOn, const std::function<bool()>& done) {
     Core& c = *core_;
-    while (!done()) c.turn(Loop::Wait, waitingOn, done);
+    while (!done()) c.turn(script::Loop::Wait, waitingOn, done);
     c.paint();
 }
 
 void TerminalDisplay::messageBox(MessageKind kind, const String& title, const String& text) {
     Core& c = *core_;
-    if (c.shown) c.shown(script::MessageRecord{kind, title, text});
+    c.turns.messageShown(c.records.message(kind, title, text));
     c.boxes.push_back(MessageBox{kind, title, text, false, {}, {}});
     const std::size_t mine = c.boxes.size() - 1;
     // A form that cannot open says why before it is shown, with no form on the screen yet.
@@ -456,7 +449,7 @@ void TerminalDisplay::messageBox(MessageKind kind, const String& title, const St
     } leave{c};
     c.uncovered = true;
     const std::function<bool()> done = [&c, mine] { return c.boxes[mine].dismissed; };
-    while (!done()) c.turn(Loop::Box, Form(), done);
+    while (!done()) c.turn(script::Loop::Box, Form(), done);
 }
 
 void TerminalDisplay::feed(const std::string& bytes, std::int64_t millis) {
@@ -525,6 +518,7 @@ void TerminalDisplay::titleChanged(Form form) { core_->noteDirty(form); }
 void TerminalDisplay::repaintNeeded(Form form) { core_->noteDirty(form); }
 
 void TerminalDisplay::mouseShapeChanged(MouseShape shape) {
+    core_->records.mouseShape(shape);
     core_->shape = shape;
     core_->uncovered = true;
 }
@@ -532,8 +526,11 @@ void TerminalDisplay::mouseShapeChanged(MouseShape shape) {
 // The driver -----------------------------------------------------------------------------------
 
 void TerminalDriver::attach(std::function<bool()> next, std::function<void(const script::MessageRecord&)> shown) {
-    display_.setUser(std::move(next));
-    display_.setMessageShown(std::move(shown));
+    display_.turns().attach(std::move(next), std::move(shown));
+}
+
+void TerminalDriver::scroll(UIObject list, input::Scroll by, LongInt n) {
+    input::scroll(list, by, n);
 }
 
 void TerminalDriver::press(Form form, Point p, bool doubleClick) {

@@ -163,16 +163,12 @@ struct Painter {
 
     void scrollBar(const UIObject& o, const CellRect& r, const CellRect& clip) {
         const int x = r.right() - 1;
-        const LongInt count = o.listCount();
-        const LongInt rows = view::listVisibleRows(o);
-        const LongInt maxTop = std::max<LongInt>(1, count - rows);
         const int track = std::max(0, r.rows - 2);
-        const int thumb = std::clamp(static_cast<int>(track * rows / std::max<LongInt>(1, count)), 1, std::max(1, track));
-        const int thumbAt = static_cast<int>((track - thumb) * std::min(view::listTopRow(o), maxTop) / maxTop);
+        const ScrollThumb thumb = scrollThumbOf(o, r.rows);
         grid.put(x, r.row, unicode ? U'\u25b2' : U'^', 0, 0, &clip);
         grid.put(x, r.bottom() - 1, unicode ? U'\u25bc' : U'v', 0, 0, &clip);
         for (int y = 0; y < track; ++y) {
-            const bool onThumb = y >= thumbAt && y < thumbAt + thumb;
+            const bool onThumb = y >= thumb.at && y < thumb.at + thumb.size;
             grid.put(x, r.row + 1 + y, onThumb ? (unicode ? U'\u2588' : U'#') : (unicode ? U'\u2591' : U'|'), 0, 0, &clip);
         }
     }
@@ -191,11 +187,16 @@ bool hasScrollBar(const UIObject& list) {
     return list.objectClass() == ObjectClass::List && list.listCount() > view::listVisibleRows(list);
 }
 
-void scrollListTo(UIObject list, LongInt top) {
-    const LongInt last = std::max<LongInt>(0, list.listCount() - view::listVisibleRows(list));
-    top = std::clamp<LongInt>(top, 0, last);
-    const Point now = list.scroll();
-    if (now.y() != top * kListItemHeight) list.setScroll(Point(now.x(), top * kListItemHeight));
+ScrollThumb scrollThumbOf(const UIObject& list, int cells) {
+    // In 64 bits: a list's top row times a tall track is more than a LongInt holds.
+    const std::int64_t count = std::max<LongInt>(1, list.listCount());
+    const std::int64_t rows = view::listVisibleRows(list);
+    const std::int64_t maxTop = std::max<std::int64_t>(1, count - rows);
+    const int track = std::max(0, cells - 2);
+    ScrollThumb thumb;
+    thumb.size = static_cast<int>(std::clamp<std::int64_t>(track * rows / count, 1, std::max(1, track)));
+    thumb.at = static_cast<int>((track - thumb.size) * std::min<std::int64_t>(view::listTopRow(list), maxTop) / maxTop);
+    return thumb;
 }
 
 }  // namespace qx::terminal

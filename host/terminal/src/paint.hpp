@@ -12,7 +12,12 @@ void paintPage(Grid& grid, const Form& form, const FormLayout& layout, int col, 
 
 // The scroll bar of a list: there is one when its items do not fit, in its last column.
 bool hasScrollBar(const UIObject& list);
-// Scrolls a list so that `top` (from 0) is its top row, kept within what can be scrolled.
-void scrollListTo(UIObject list, LongInt top);
+// Where the thumb of a list's scroll bar of `cells` rows, its two arrows included, lies: `at`
+// cells below the upper arrow, `size` cells long.
+struct ScrollThumb {
+    int at = 0;
+    int size = 1;
+};
+ScrollThumb scrollThumbOf(const UIObject& list, int cells);
 
 }  // namespace qx::terminal

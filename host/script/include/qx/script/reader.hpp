@@ -8,11 +8,12 @@
 #include <string_view>
 #include <vector>
 
+#include "qx/input.hpp"
 #include "qx/object.hpp"
 
 namespace qx::script {
 
-enum class Verb { Click, DblClick, Press, Release, Key, Type, Pause, Close, Dismiss, Show, Expect, Snap };
+enum class Verb { Click, DblClick, Press, Release, Key, Type, Pause, Close, Dismiss, Show, Expect, Snap, Scroll };
 
 // The verb as a script writes it: "click", "dblclick", ...
 std::string_view verbName(Verb v);
@@ -28,6 +29,8 @@ struct Line {
     std::chrono::milliseconds pause{};
     std::string expected;  // canonical text of an expect's VALUE
     std::string file;      // snap
+    input::Scroll scrollBy = input::Scroll::Rows;  // scroll: by rows or pages, or to a row
+    LongInt amount = 0;    // scroll: rows or pages (negative: up), or the row (from 0)
 };
 
 // Reads a whole script. Throws Stop (kExitUsage, with the line number) at the first line it
