@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QWheelEvent>
 #include <cmath>
+#include <utility>
 
 #include "internal.hpp"
 #include "qx/input.hpp"
@@ -137,9 +138,7 @@ void FormWindow::press(QMouseEvent* e, bool doubleClick) {
         input::mousePress(form_, pagePointAt(pos), doubleClick);
     });
     pressing_ = false;
-    // A handler of the press opened a window that took the mouse: the press is let go now that
-    // the runtime has finished with it, so that the button it armed comes up as well.
-    if (pressLost_) losePress();
+    if (std::exchange(pressLost_, false)) losePress();
 }
 
 void FormWindow::mousePressEvent(QMouseEvent* e) { press(e, false); }
@@ -170,7 +169,7 @@ void FormWindow::mouseReleaseEvent(QMouseEvent* e) {
         releaseScrollBar();
         return;
     }
-    formPressed_ = false;
+    formPressed_ = pressLost_ = false;
     core_.callback([&] { input::mouseRelease(form_, pagePointAt(pos)); });
 }
 
@@ -184,11 +183,12 @@ void FormWindow::releaseScrollBar() {
 void FormWindow::losePress() {
     if (onScrollBar_) releaseScrollBar();
     if (!formPressed_ || closing_) return;
+    // A handler of the press opened a window that took the mouse: the press is let go once the
+    // runtime has finished with it, so that the button it arms comes up as well.
     if (pressing_) {
         pressLost_ = true;
         return;
     }
-    pressLost_ = false;
     formPressed_ = false;
     // As a release away from the form: the object that took the press gets its mouseUp, so
     // that what it shows pressed comes up, and the push button held down comes up unpushed.
