@@ -211,7 +211,7 @@ void paintForm(QPainter& p, const Form& form, const FormWindow& widget, const Sc
 // and the form's captions: how much a window keeps of what it drew.
 std::size_t rowsInView(const Form& form);
 std::size_t captionsOf(const Form& form);
-// The window's pixels that painting an object may touch.
+// The window's pixels that painting an object may touch, which the painter holds it to.
 QRect pixelsOf(const UIObject& o);
 // The pixels to paint again for one change of the form's record: the object's, and of a list
 // whose rows alone changed, those of the rows that are in view.
