@@ -1,10 +1,12 @@
 // Reading scripts: lines of user actions, and the values that `expect` compares.
 #include "qx/script/reader.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <cstring>
 
 #include "qx/keys.hpp"
 #include "qx/script/stop.hpp"
@@ -302,13 +304,27 @@ std::vector<Line> parse(std::string_view text) {
 }
 
 std::vector<Line> parseFile(const std::string& path) {
-    // A folder opens as a stream that reads as empty, which would pass for an empty script.
-    std::error_code ec;
-    std::ifstream in(path, std::ios::binary);
-    if (!in || std::filesystem::is_directory(path, ec)) throw Stop{kExitUsage, "cannot read the script " + path};
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parse(text.str());
+    // Read with the descriptor's own calls, so that a read error is told from the end of the
+    // file: a folder, a descriptor not open for reading or /proc/self/mem would pass for an
+    // empty script otherwise.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) throw Stop{kExitUsage, "cannot read the script " + path + ": " + std::strerror(errno)};
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    std::string text;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throw Stop{kExitUsage, "cannot read the script " + path + ": " + std::strerror(errno)};
+        if (n == 0) break;
+        if (text.size() + static_cast<std::size_t>(n) > kMaxScriptBytes)
+            throw Stop{kExitUsage, "the script " + path + " is longer than 64 MiB, the most a script may be"};
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    return parse(text);
 }
 
 }  // namespace qx::script

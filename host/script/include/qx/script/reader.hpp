@@ -30,8 +30,12 @@ struct Line {
     std::string file;      // snap
 };
 
+// The longest script a file may hold: 64 MiB, some millions of lines.
+inline constexpr std::size_t kMaxScriptBytes = std::size_t{64} << 20;
+
 // Reads a whole script. Throws Stop (kExitUsage, with the line number) at the first line it
-// cannot read, before anything runs.
+// cannot read, before anything runs; parseFile also for a file that cannot be read or is
+// longer than kMaxScriptBytes.
 std::vector<Line> parse(std::string_view text);
 std::vector<Line> parseFile(const std::string& path);
 
