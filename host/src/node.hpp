@@ -163,6 +163,7 @@ struct RuntimeState {
     std::size_t liveModules = 0;
     MouseShape mouse = MouseShape::MouseArrow;
     bool updatesHeld = false;
+    int waits = 0;  // Form::wait calls running, one inside another
     Runtime::Clock clock;  // empty: the steady clock
 };
 
