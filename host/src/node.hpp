@@ -100,9 +100,12 @@ struct WaitState {
 };
 
 // Type-ahead in a list: what has been typed into which list, and when the last character came.
+// Whether the prefix is one character typed again and again is kept with it, so that a key
+// costs the same however long the prefix has grown: a paste into a terminal types it all.
 struct TypeAhead {
     const Node* list = nullptr;
     std::string prefix;
+    bool sameKey = false;  // every character of the prefix is its first
     std::chrono::milliseconds last{};
 };
 
