@@ -448,14 +448,9 @@ void Tty::take() {
 void Tty::give() {
     if (fd_ < 0 || !gTaken) return;
     set_term(asScreen(screen_));
-    if (gStopped) {
-        // Given back already for a stop, which a signal brought in the middle of this.
-        gStopped = 0;
-    } else {
-        endwin();
-        writeAll(kMouseOff, std::strlen(kMouseOff));
-        tcsetattr(fd_, TCSANOW, &gSaved);
-    }
+    endwin();
+    writeAll(kMouseOff, std::strlen(kMouseOff));
+    tcsetattr(fd_, TCSANOW, &gSaved);
     gTaken = 0;
     // What stdio still buffers was written while the terminal was taken: it goes with the rest.
     std::fflush(stdout);
