@@ -91,7 +91,7 @@ int Session::setUp(int argc, char** argv) {
     for (auto& [alias, folder] : options_.aliases) rt.setAlias(alias, folder);
 
     // The script is read whole before anything opens, so a bad line stops the run at once.
-    std::vector<script::Line> lines;
+    script::Script lines;
     if (!options_.script.empty()) lines = script::parseFile(options_.script);
 
     const DisplayChoice* choice = findDisplay(options_.display);
