@@ -1,10 +1,12 @@
 // The runtime's private object model: nodes, form instances and the runtime's state.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "qx/display.hpp"
@@ -164,6 +166,8 @@ struct RuntimeState {
     MouseShape mouse = MouseShape::MouseArrow;
     bool updatesHeld = false;
     Runtime::Clock clock;  // empty: the steady clock
+    // The thread that set the display up; no thread's id until one has. Read from any thread.
+    std::atomic<std::thread::id> formThread{};
 };
 
 RuntimeState& state();

@@ -43,14 +43,31 @@ DialogOutcome unanswered(const String& formResponse) {
                                  : "the dialog ended with \"" + formResponse + "\", not \"OK\""};
 }
 
+// The outcome of the last call on this thread, for threads other than the forms': each thread
+// reads back only its own refusals, and the library's own record is never written from them.
+DialogOutcome& refusedOnThisThread() {
+    static thread_local DialogOutcome outcome;
+    return outcome;
+}
+
 }  // namespace
 
+const DialogOutcome& QxUtilsLibrary::lastDialogOutcome() const {
+    return Runtime::instance().onFormThread() ? lastDialogOutcome_ : refusedOnThisThread();
+}
+
 Logical QxUtilsLibrary::ended(DialogOutcome outcome) {
+    if (!Runtime::instance().onFormThread()) {
+        refusedOnThisThread() = std::move(outcome);
+        return false;
+    }
     lastDialogOutcome_ = std::move(outcome);
     return lastDialogOutcome_.ending == DialogOutcome::Accepted;
 }
 
 Logical QxUtilsLibrary::selectTwo(const TwoListTitles* titles, listArray& availableList, listArray& selectedList) {
+    if (String why; !onFormThread(titles ? "qx_selectTitledItems" : "qx_selectItems", &why))
+        return ended({DialogOutcome::NotOpened, {}, std::move(why)});
     String refused = tooLongForAList("availableList", availableList);
     if (refused.empty()) refused = tooLongForAList("selectedList", selectedList);
     if (!refused.empty()) return ended({DialogOutcome::NotOpened, {}, std::move(refused)});
@@ -89,6 +106,8 @@ Logical QxUtilsLibrary::selectOne(const OneListTitles* titles, std::string_view 
     // Blanked before the open, so that the caller's string is blank after every call that does
     // not end in a chosen item.
     selectionString.clear();
+    if (String why; !onFormThread(titles ? "qx_selectTitledItem" : "qx_selectItem", &why))
+        return ended({DialogOutcome::NotOpened, {}, std::move(why)});
     if (String refused = tooLongForAList("selectionsList", selectionsList); !refused.empty())
         return ended({DialogOutcome::NotOpened, {}, std::move(refused)});
     Form dialog;
