@@ -19,6 +19,10 @@
 // longer (qx_addItem on a full list, a merge past the limit), is refused without a message: it
 // changes nothing (no list, array, mouse pointer or counter) and gives the blank result where it
 // has one. qx_clearList empties a list of any length.
+//
+// Threads. The routines run on the thread that runs the forms (a Qt application's GUI thread).
+// Called from any other, a routine does nothing, gives FALSE or blank and says so on standard
+// error; lastDialogOutcome() on that thread tells it as a dialog that did not open.
 #pragma once
 
 #include <string_view>
@@ -122,7 +126,8 @@ public:
                                         const String& selectionsTitle, String& selectionString) = 0;
 
     // How the last of the four launchers above ended, in this runtime (the library instance is
-    // shared by all its handles).
+    // shared by all its handles). On another thread than the forms', the last launcher that
+    // thread called, refused.
     virtual const DialogOutcome& lastDialogOutcome() const = 0;
 };
 
