@@ -346,6 +346,18 @@ void closeRequest(Form form) {
     if (FormInstance* f = instanceOf(form)) requestClose(f);
 }
 
+void applicationQuit() {
+    if (!Runtime::instance().checkFormThread("input::applicationQuit")) return;
+    bool ended = false;
+    for (auto& f : detail::state().open) {
+        detail::WaitState& w = *f->wait;
+        if (!w.waiting || w.returned || w.quit) continue;
+        w.quit = true;
+        ended = true;
+    }
+    if (ended) detail::state().display->waitMayEnd();
+}
+
 bool pointOf(UIObject object, LongInt item, Point& out) {
     Node* n = detail::nodeOf(object);
     if (!n) return false;

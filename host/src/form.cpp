@@ -200,7 +200,7 @@ String Form::wait() {
         ~Reset() { w.waiting = false; }
     } reset{*w};
     detail::state().display->runModal(*this, [&] {
-        return w->returned || w->closeRequested || !root.isValid();
+        return w->returned || w->closeRequested || w->quit || !root.isValid();
     });
     return w->returned ? w->value : String();
 }
@@ -234,6 +234,11 @@ UIObject Form::focusObject() const {
 UIObject Form::pressedObject() const {
     FormInstance* f = instanceOf(root_);
     return detail::handleOf(f ? f->pressed : nullptr);
+}
+
+bool Form::waitEndedByQuit() const {
+    FormInstance* f = instanceOf(root_);
+    return f && f->wait->quit;
 }
 
 bool Form::isWaiting() const {

@@ -98,6 +98,7 @@ struct WaitState {
     bool waiting = false;
     bool returned = false;
     bool closeRequested = false;
+    bool quit = false;  // the application began to quit before the form returned a value
     String value;
 };
 

@@ -35,9 +35,11 @@ String cannotOpen(std::string_view path, const OpenResult& opened) {
 
 // How a call whose dialog opened ended without "OK". Where no display can show the dialog, its
 // wait ends at once with a blank answer that no user gave: the dialog never reached the screen.
-DialogOutcome unanswered(const String& formResponse) {
+DialogOutcome unanswered(const Form& dialog, const String& formResponse) {
     if (String noDisplay = Runtime::instance().noDisplayReason(); !noDisplay.empty())
         return {DialogOutcome::NotOpened, formResponse, "the dialog cannot be shown: " + noDisplay};
+    if (dialog.waitEndedByQuit())
+        return {DialogOutcome::NotAnswered, formResponse, "the application quit while the dialog was open", true};
     return {DialogOutcome::NotAnswered, formResponse,
             formResponse.empty() ? "the dialog was closed without an answer"
                                  : "the dialog ended with \"" + formResponse + "\", not \"OK\""};
@@ -95,7 +97,7 @@ Logical QxUtilsLibrary::selectTwo(const TwoListTitles* titles, listArray& availa
     if (titles) qx_setSmooth(false);
 
     const String formResponse = dialog.wait();
-    if (formResponse != "OK") return ended(unanswered(formResponse));
+    if (formResponse != "OK") return ended(unanswered(dialog, formResponse));
     qx_listToArray(available, availableList);
     qx_listToArray(selected, selectedList);
     return ended({DialogOutcome::Accepted, formResponse, {}});
@@ -126,7 +128,7 @@ Logical QxUtilsLibrary::selectOne(const OneListTitles* titles, std::string_view 
     if (titles) qx_setSmooth(false);
 
     const String formResponse = dialog.wait();
-    if (formResponse != "OK") return ended(unanswered(formResponse));
+    if (formResponse != "OK") return ended(unanswered(dialog, formResponse));
     if (list.listSelection() > 0) selectionString = list.listValue();
     return ended({DialogOutcome::Accepted, formResponse, {}});
 }

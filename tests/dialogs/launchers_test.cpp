@@ -156,6 +156,13 @@ TEST_F(DialogTest, TheLastOutcomeTellsTheFalsesApart) {
              return lib->qx_selectTitledItems("T", available, "A", selected, "S");
          },
          DialogOutcome::NotAnswered, "", "the dialog was closed without an answer"},
+        {"the application quit",
+         [&] {
+             display->queue([] { input::applicationQuit(); });
+             listArray available{"a"}, selected;
+             return lib->qx_selectItems(available, selected);
+         },
+         DialogOutcome::NotAnswered, "", "the application quit while the dialog was open"},
         {"an array past what a list holds",
          [&] {
              listArray selected;
@@ -189,6 +196,7 @@ TEST_F(DialogTest, TheLastOutcomeTellsTheFalsesApart) {
         EXPECT_EQ(outcome.response, c.response);
         EXPECT_NE(outcome.why.find(c.why), String::npos) << outcome.why;
         EXPECT_EQ(outcome.why.empty(), c.why.empty()) << outcome.why;
+        EXPECT_EQ(outcome.applicationQuit, c.why.find("quit") != String::npos);
         EXPECT_TRUE(Runtime::instance().openForms().empty());
     }
 }

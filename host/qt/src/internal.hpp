@@ -50,6 +50,15 @@ struct QtDisplay::Core {
     QPointer<QWidget> applicationWindow;  // the opener of forms opened while no form window is
     std::exception_ptr pending;  // what stopped the run, waiting to be rethrown
     bool stopping = false;
+    // The application may be quitting: QCoreApplication::quit() sent it its Quit event, which
+    // closes every window and then calls exit() unless a window refuses, or a wait's loop was
+    // ended by exit(). Whether it is, only a loop that starts can tell (stillQuitting).
+    bool quitSeen = false;
+    struct QuitWatch final : QObject {
+        explicit QuitWatch(Core& c) : core(c) {}
+        bool eventFilter(QObject* target, QEvent* e) override;
+        Core& core;
+    } quitWatch{*this};
     QObject context;  // owns the idle timer and the queued calls
     QTimer idle;
     // The style of the host's standard controls on forms: push-button faces and scroll bars.
@@ -93,6 +102,9 @@ struct QtDisplay::Core {
     void userRanOut(Frame& innermost);
     // Paints what is due before the scripted user acts, as a person looks before clicking.
     void flushPaints();
+
+    // Whether the application quits now; clears quitSeen once it does not.
+    bool stillQuitting();
 
     void show(FormWindow* w);
     // Qt registers a window's modality when the window is shown, so a change on a visible window

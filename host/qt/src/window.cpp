@@ -208,8 +208,11 @@ void FormWindow::keyPressEvent(QKeyEvent* e) {
 void FormWindow::closeEvent(QCloseEvent* e) {
     // The runtime decides: it ends a running wait, or closes the form, and then the display
     // deletes this window.
-    e->ignore();
     if (!closing_) core_.callback([&] { input::closeRequest(form_); });
+    // A close that no user asked for comes from code: QApplication::closeAllWindows(), which
+    // QCoreApplication::quit() calls and which gives up the quit while any window stays. Such a
+    // window goes at once, as a QDialog's does, while its form's wait ends.
+    e->setAccepted(!e->spontaneous());
 }
 
 void FormWindow::changeEvent(QEvent* e) {

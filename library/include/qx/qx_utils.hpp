@@ -54,7 +54,8 @@ struct DialogOutcome {
     enum Ending {
         NoCall,       // no launcher of this library has run yet
         Accepted,     // the user pressed OK: the launcher gave TRUE
-        NotAnswered,  // the dialog ended without OK: Cancel, or its window closed
+        NotAnswered,  // the dialog ended without OK: Cancel, its window closed, or the
+                      // application quit
         NotOpened,    // the dialog never reached the user: the call was refused, the open
                       // failed, or no display could show it
     };
@@ -64,6 +65,10 @@ struct DialogOutcome {
     String response;
     // For NotAnswered and NotOpened, why, in a sentence for a developer; blank otherwise.
     String why;
+    // NotAnswered because the application began to quit while the dialog waited (under Qt,
+    // QCoreApplication::quit() or exit()): the caller's own event loop is ending too, so it asks
+    // the user nothing more.
+    bool applicationQuit = false;
 };
 
 class QxUtils : public LibraryBase {

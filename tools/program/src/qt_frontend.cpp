@@ -52,7 +52,13 @@ public:
         argv_ = {name_.data(), nullptr};
         shortName = std::filesystem::path(name_).filename().string();
         if (!qtHandler) qtHandler = qInstallMessageHandler(quietPlatformNotes);
-        if (!QApplication::instance()) app_ = std::make_unique<QApplication>(argc_, argv_.data());
+        if (!QApplication::instance()) {
+            app_ = std::make_unique<QApplication>(argc_, argv_.data());
+            // The program runs the display's loops only, never the QApplication's exec(), and
+            // its forms' windows come and go while they run; none of them closing may end it. An
+            // application's own QApplication keeps the settings its application gave it.
+            QGuiApplication::setQuitOnLastWindowClosed(false);
+        }
         display_ = &qt::install();
         driver_ = std::make_unique<qt::QtDriver>(*display_);
     }
