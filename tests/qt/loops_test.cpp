@@ -45,9 +45,13 @@ TEST_F(LoopsTest, WindowFramesFollowTheDesign) {
         EXPECT_EQ(f.testFlag(Qt::WindowMinimizeButtonHint), !c.dialog);
         EXPECT_EQ(f.testFlag(Qt::WindowMaximizeButtonHint), !c.dialog);
         EXPECT_EQ(f.testFlag(Qt::WindowSystemMenuHint), !c.dialog);
-        // No sizing border: the size is fixed.
+        // No sizing border: the size is fixed, except under Wayland, where the window takes the
+        // size a compositor gives it and comes back to its page's.
+        EXPECT_EQ(w->size(), QSize(400, 300));
         EXPECT_EQ(w->minimumSize(), QSize(400, 300));
-        EXPECT_EQ(w->maximumSize(), QSize(400, 300));
+        if (!QGuiApplication::platformName().startsWith("wayland")) {
+            EXPECT_EQ(w->maximumSize(), QSize(400, 300));
+        }
         form.close();
     }
 }
@@ -69,6 +73,40 @@ TEST_F(LoopsTest, EachWindowIsTransientForItsOpeners) {
         display().setOpenerWindow(nullptr);
         Runtime::instance().closeAll();
     }
+}
+
+// A dialog that a window manager or a decoration minimises or maximises comes back as it was,
+// since it offers neither; a main window keeps what it is given. Asked of the window, as Qt's
+// own decorations under Wayland ask it. On Wayland, where a minimise is never undone, the dialog
+// is shown anew, which shows as a new exposure.
+TEST_F(LoopsTest, ADialogComesBackFromMinimiseAndMaximise) {
+    struct ExposeCount : QObject {
+        int exposed = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Expose) ++exposed;
+            return false;
+        }
+    };
+    const bool wayland = QGuiApplication::platformName().startsWith("wayland");
+    for (const Qt::WindowState state : {Qt::WindowMinimized, Qt::WindowMaximized}) {
+        SCOPED_TRACE(state == Qt::WindowMinimized ? "minimised" : "maximised");
+        Form dialog = open(dialogForm());
+        QWindow* w = window(dialog)->windowHandle();
+        ExposeCount exposures;
+        w->installEventFilter(&exposures);
+        w->setWindowState(state);
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return w->windowState() == Qt::WindowNoState && w->isVisible() && w->isExposed() &&
+                   (!wayland || state != Qt::WindowMinimized || exposures.exposed > 0);
+        })) << "the dialog stayed " << w->windowState();
+        w->removeEventFilter(&exposures);
+        dialog.close();
+    }
+    Form main = open(mainForm());
+    QWindow* w = window(main)->windowHandle();
+    w->setWindowState(Qt::WindowMaximized);
+    QTest::qWait(100);
+    EXPECT_EQ(w->windowState(), Qt::WindowMaximized);
 }
 
 TEST_F(LoopsTest, TheTitleFollowsTheForm) {

@@ -140,6 +140,8 @@ public:
     bool shownOnce() const { return shownOnce_; }
     void noteShown() { shownOnce_ = true; }
     AccessibleForm& accessible() { return *accessible_; }
+    // Once the window is native: a dialog that is minimised or maximised comes back (comeBack).
+    void keepDialogState();
     // A click at the centre of an object, soon, for assistive technology that presses a button:
     // it takes the same way as a click of the mouse.
     void clickObject(const UIObject& o);
@@ -157,9 +159,11 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void changeEvent(QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     void press(QMouseEvent* e, bool doubleClick);
+    void comeBack();
     bool scrollBarPress(QPointF pos);
     void scrollBarDrag(QPointF pos);
 
@@ -176,6 +180,7 @@ private:
     const QRegion* due_ = nullptr;  // what the paint being made covers, when paintChanges asked for it
     bool closing_ = false;
     bool shownOnce_ = false;
+    QSize pageSize_;  // under Wayland, where the window has no fixed size: its page's
     int wheelRemainder_ = 0;
     // The list whose scroll bar holds the mouse, and the part of it that was pressed.
     bool onScrollBar_ = false;

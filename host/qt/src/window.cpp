@@ -2,9 +2,12 @@
 // runtime's input. Only the lists' scroll bars are handled here, since they belong to the host's
 // standard controls rather than to the form's objects.
 #include <QApplication>
+#include <QGuiApplication>
+#include <QWindow>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QPainter>
 #include <QWheelEvent>
 #include <cmath>
@@ -46,7 +49,18 @@ FormWindow::FormWindow(QtDisplay::Core& core, Form form)
       cache_(rowsInView(form_), captionsOf(form_)) {
     const Rect page = form_.pageRect();
     // No sizing border: the client area is the page at the design scale, and stays so.
-    setFixedSize(toPixels(page.width), toPixels(page.height));
+    const QSize size(toPixels(page.width), toPixels(page.height));
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        // Except under Wayland, where a compositor may maximise a window whatever its maximum
+        // size (weston does, for the maximise button of Qt's own decorations), and then ends
+        // the connection when the window keeps its size. So the window takes the size it is
+        // given, and comes back to its page's (comeBack, resizeEvent).
+        resize(size);
+        setMinimumSize(size);
+        pageSize_ = size;
+    } else {
+        setFixedSize(size);
+    }
     setWindowTitle(qstring(form_.title()));
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -215,25 +229,58 @@ void FormWindow::closeEvent(QCloseEvent* e) {
     e->setAccepted(!e->spontaneous());
 }
 
+void FormWindow::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    // Only a window without a fixed size (under Wayland) is ever resized: out of a maximised
+    // state it goes back to the size of its page, as a window without a sizing border.
+    if (pageSize_.isEmpty() || e->size() == pageSize_ || windowState().testFlag(Qt::WindowMaximized) ||
+        windowHandle()->windowStates().testFlag(Qt::WindowMaximized))
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!closing_ && !windowState().testFlag(Qt::WindowMaximized)) resize(pageSize_);
+        },
+        Qt::QueuedConnection);
+}
+
 void FormWindow::changeEvent(QEvent* e) {
     QWidget::changeEvent(e);
     // The pictures of scroll bars were drawn by the style that goes.
     if (e->type() == QEvent::StyleChange) cache_.clear();
-    // A dialog has no minimise, but some window managers (openbox among them) offer it whatever
-    // the window asks for, and a minimised modal dialog takes its opener with it, with no way
-    // back where there is no task bar. So a dialog that was minimised comes straight back.
-    if (e->type() != QEvent::WindowStateChange || closing_ || form_.frame() != WindowFrame::Dialog) return;
-    if (!windowState().testFlag(Qt::WindowMinimized)) return;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (closing_) return;
-            setWindowState(windowState() & ~Qt::WindowMinimized);
-            show();
-            raise();
-            activateWindow();
-        },
-        Qt::QueuedConnection);
+}
+
+void FormWindow::keepDialogState() {
+    if (form_.frame() != WindowFrame::Dialog) return;
+    // A dialog asks for no minimise and no maximise, but some window managers (openbox among
+    // them) offer them whatever a window asks for, and so do Qt's own decorations under Wayland.
+    // A minimised modal dialog takes its opener with it, with no way back where there is no task
+    // bar, and a maximised one is a fixed page in a large frame. So a dialog comes straight back.
+    // The window's own state is watched, since under Wayland the minimise that a decoration asks
+    // for never reaches the widget.
+    QObject::connect(windowHandle(), &QWindow::windowStateChanged, this, [this](Qt::WindowState state) {
+        if (state == Qt::WindowMinimized || state == Qt::WindowMaximized || state == Qt::WindowFullScreen)
+            QMetaObject::invokeMethod(this, [this] { comeBack(); }, Qt::QueuedConnection);
+    });
+}
+
+void FormWindow::comeBack() {
+    if (closing_ || !isVisible()) return;
+    constexpr Qt::WindowStates kNotNormal = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
+    const bool minimised = windowHandle()->windowStates().testFlag(Qt::WindowMinimized);
+    // Both the widget's state and its window's: under Wayland only the window knows.
+    setWindowState(windowState() & ~kNotNormal);
+    windowHandle()->setWindowStates(windowHandle()->windowStates() & ~kNotNormal);
+    // A Wayland compositor is never asked to undo a minimise (the protocol has no such request),
+    // so the window is shown anew, as a new toplevel surface, which the compositor maps as ever.
+    if (minimised && QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        const QPoint where = pos();
+        hide();
+        move(where);
+    }
+    show();
+    raise();
+    activateWindow();
 }
 
 bool FormWindow::scrollBarPress(QPointF pos) {
