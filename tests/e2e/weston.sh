@@ -3,7 +3,7 @@
 # Wayland platform. Both dialogs run by script, through the demonstration's four launchers (each
 # dialog transient for the demonstration's window) and through qxpick (on its own); each run must
 # end with the status its script expects and print nothing on standard error. Then the Qt
-# display's test that a minimised or maximised dialog comes back, on the same compositor.
+# display's test that a maximised window and a minimised dialog come back, on the same compositor.
 #
 # Usage: weston.sh <pickdemo> <qxpick> <qx_qt_tests> <source dir>
 set -euo pipefail
@@ -70,7 +70,7 @@ printf '%s\n' 'click cancel_button' >"$work/cancel.script"
 run "qxpick one, cancelled" 1 "" "$qxpick" one --display qt --script "$work/cancel.script" alpha beta
 
 status=0
-timeout --kill-after=5 120 "$qttests" --gtest_filter='LoopsTest.ADialogComesBackFromMinimiseAndMaximise' \
+timeout --kill-after=5 120 "$qttests" --gtest_filter='LoopsTest.AMaximisedWindowOrAMinimisedDialogComesBack' \
   >"$work/out" 2>&1 </dev/null || status=$?
 (( status == 0 )) || fail "a dialog did not come back on weston: $(cat "$work/out")"
-echo "e2e: on weston: a minimised or maximised dialog comes back"
+echo "e2e: on weston: a maximised window and a minimised dialog come back"

@@ -45,13 +45,9 @@ TEST_F(LoopsTest, WindowFramesFollowTheDesign) {
         EXPECT_EQ(f.testFlag(Qt::WindowMinimizeButtonHint), !c.dialog);
         EXPECT_EQ(f.testFlag(Qt::WindowMaximizeButtonHint), !c.dialog);
         EXPECT_EQ(f.testFlag(Qt::WindowSystemMenuHint), !c.dialog);
-        // No sizing border: the size is fixed, except under Wayland, where the window takes the
-        // size a compositor gives it and comes back to its page's.
-        EXPECT_EQ(w->size(), QSize(400, 300));
+        // No sizing border: the size is fixed.
         EXPECT_EQ(w->minimumSize(), QSize(400, 300));
-        if (!QGuiApplication::platformName().startsWith("wayland")) {
-            EXPECT_EQ(w->maximumSize(), QSize(400, 300));
-        }
+        EXPECT_EQ(w->maximumSize(), QSize(400, 300));
         form.close();
     }
 }
@@ -75,11 +71,12 @@ TEST_F(LoopsTest, EachWindowIsTransientForItsOpeners) {
     }
 }
 
-// A dialog that a window manager or a decoration minimises or maximises comes back as it was,
-// since it offers neither; a main window keeps what it is given. Asked of the window, as Qt's
-// own decorations under Wayland ask it. On Wayland, where a minimise is never undone, the dialog
-// is shown anew, which shows as a new exposure.
-TEST_F(LoopsTest, ADialogComesBackFromMinimiseAndMaximise) {
+// A form's page has one size, and a dialog offers no minimise: a window that a window manager or
+// a decoration maximises comes back at its size, and so does a dialog that is minimised, while a
+// main window stays minimised. Asked of the window, as Qt's own decorations under Wayland ask it.
+// On Wayland, where a minimise is never undone, the dialog is shown anew, which shows as a new
+// exposure.
+TEST_F(LoopsTest, AMaximisedWindowOrAMinimisedDialogComesBack) {
     struct ExposeCount : QObject {
         int exposed = 0;
         bool eventFilter(QObject*, QEvent* e) override {
@@ -87,26 +84,41 @@ TEST_F(LoopsTest, ADialogComesBackFromMinimiseAndMaximise) {
             return false;
         }
     };
+    struct Case {
+        const char* what;
+        const FormDefinition* def;
+        Qt::WindowState state;
+        bool comesBack;
+    };
+    const Case cases[] = {
+        {"a minimised dialog", &dialogForm(), Qt::WindowMinimized, true},
+        {"a maximised dialog", &dialogForm(), Qt::WindowMaximized, true},
+        {"a maximised main window", &mainForm(), Qt::WindowMaximized, true},
+        {"a minimised main window", &mainForm(), Qt::WindowMinimized, false},
+    };
     const bool wayland = QGuiApplication::platformName().startsWith("wayland");
-    for (const Qt::WindowState state : {Qt::WindowMinimized, Qt::WindowMaximized}) {
-        SCOPED_TRACE(state == Qt::WindowMinimized ? "minimised" : "maximised");
-        Form dialog = open(dialogForm());
-        QWindow* w = window(dialog)->windowHandle();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Form form = open(*c.def);
+        QWidget* widget = window(form);
+        QWindow* w = widget->windowHandle();
         ExposeCount exposures;
         w->installEventFilter(&exposures);
-        w->setWindowState(state);
-        EXPECT_TRUE(QTest::qWaitFor([&] {
-            return w->windowState() == Qt::WindowNoState && w->isVisible() && w->isExposed() &&
-                   (!wayland || state != Qt::WindowMinimized || exposures.exposed > 0);
-        })) << "the dialog stayed " << w->windowState();
+        w->setWindowState(c.state);
+        if (c.comesBack) {
+            EXPECT_TRUE(QTest::qWaitFor([&] {
+                return w->windowState() == Qt::WindowNoState && w->isVisible() && w->isExposed() &&
+                       widget->size() == QSize(400, 300) && widget->maximumSize() == QSize(400, 300) &&
+                       (!wayland || c.state != Qt::WindowMinimized || exposures.exposed > 0);
+            })) << "the window stayed " << w->windowState() << " at " << widget->width() << " x " << widget->height();
+        } else if (!wayland) {
+            // Under Wayland the minimise is the compositor's alone, and the window reads normal.
+            QTest::qWait(100);
+            EXPECT_EQ(w->windowState(), c.state);
+        }
         w->removeEventFilter(&exposures);
-        dialog.close();
+        form.close();
     }
-    Form main = open(mainForm());
-    QWindow* w = window(main)->windowHandle();
-    w->setWindowState(Qt::WindowMaximized);
-    QTest::qWait(100);
-    EXPECT_EQ(w->windowState(), Qt::WindowMaximized);
 }
 
 TEST_F(LoopsTest, TheTitleFollowsTheForm) {

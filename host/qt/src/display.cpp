@@ -230,7 +230,7 @@ void QtDisplay::formOpened(Form form) {
     c.windows.push_back(w);
     w->winId();  // a native window now, so that it can be given its opener below
     setFrameHints(*w, form.frame());
-    w->keepDialogState();
+    w->keepState();
     if (opener && opener->windowHandle()) {
         w->windowHandle()->setTransientParent(opener->windowHandle());
         w->move(opener->geometry().center() - w->rect().center());

@@ -140,8 +140,9 @@ public:
     bool shownOnce() const { return shownOnce_; }
     void noteShown() { shownOnce_ = true; }
     AccessibleForm& accessible() { return *accessible_; }
-    // Once the window is native: a dialog that is minimised or maximised comes back (comeBack).
-    void keepDialogState();
+    // Once the window is native: a window that is maximised, and a dialog that is minimised,
+    // come back (comeBack).
+    void keepState();
     // A click at the centre of an object, soon, for assistive technology that presses a button:
     // it takes the same way as a click of the mouse.
     void clickObject(const UIObject& o);
@@ -164,6 +165,7 @@ protected:
 private:
     void press(QMouseEvent* e, bool doubleClick);
     void comeBack();
+    bool isMaximised() const;
     bool scrollBarPress(QPointF pos);
     void scrollBarDrag(QPointF pos);
 
@@ -180,7 +182,7 @@ private:
     const QRegion* due_ = nullptr;  // what the paint being made covers, when paintChanges asked for it
     bool closing_ = false;
     bool shownOnce_ = false;
-    QSize pageSize_;  // under Wayland, where the window has no fixed size: its page's
+    QSize pageSize_;  // the window's one size
     int wheelRemainder_ = 0;
     // The list whose scroll bar holds the mouse, and the part of it that was pressed.
     bool onScrollBar_ = false;

@@ -49,18 +49,8 @@ FormWindow::FormWindow(QtDisplay::Core& core, Form form)
       cache_(rowsInView(form_), captionsOf(form_)) {
     const Rect page = form_.pageRect();
     // No sizing border: the client area is the page at the design scale, and stays so.
-    const QSize size(toPixels(page.width), toPixels(page.height));
-    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
-        // Except under Wayland, where a compositor may maximise a window whatever its maximum
-        // size (weston does, for the maximise button of Qt's own decorations), and then ends
-        // the connection when the window keeps its size. So the window takes the size it is
-        // given, and comes back to its page's (comeBack, resizeEvent).
-        resize(size);
-        setMinimumSize(size);
-        pageSize_ = size;
-    } else {
-        setFixedSize(size);
-    }
+    pageSize_ = QSize(toPixels(page.width), toPixels(page.height));
+    setFixedSize(pageSize_);
     setWindowTitle(qstring(form_.title()));
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -231,17 +221,22 @@ void FormWindow::closeEvent(QCloseEvent* e) {
 
 void FormWindow::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
-    // Only a window without a fixed size (under Wayland) is ever resized: out of a maximised
-    // state it goes back to the size of its page, as a window without a sizing border.
-    if (pageSize_.isEmpty() || e->size() == pageSize_ || windowState().testFlag(Qt::WindowMaximized) ||
-        windowHandle()->windowStates().testFlag(Qt::WindowMaximized))
-        return;
+    // A window that let go of its fixed size for a maximise (keepState) takes it again once it is
+    // back at its page's size, and goes back there from any other size it is given meanwhile.
+    if (maximumSize() == pageSize_ || isMaximised()) return;
     QMetaObject::invokeMethod(
         this,
         [this] {
-            if (!closing_ && !windowState().testFlag(Qt::WindowMaximized)) resize(pageSize_);
+            if (closing_ || isMaximised() || maximumSize() == pageSize_) return;
+            if (size() == pageSize_) setFixedSize(pageSize_);
+            else resize(pageSize_);
         },
         Qt::QueuedConnection);
+}
+
+bool FormWindow::isMaximised() const {
+    constexpr Qt::WindowStates kLarge = Qt::WindowMaximized | Qt::WindowFullScreen;
+    return (windowState() & kLarge) || (windowHandle() && (windowHandle()->windowStates() & kLarge));
 }
 
 void FormWindow::changeEvent(QEvent* e) {
@@ -250,17 +245,21 @@ void FormWindow::changeEvent(QEvent* e) {
     if (e->type() == QEvent::StyleChange) cache_.clear();
 }
 
-void FormWindow::keepDialogState() {
-    if (form_.frame() != WindowFrame::Dialog) return;
-    // A dialog asks for no minimise and no maximise, but some window managers (openbox among
-    // them) offer them whatever a window asks for, and so do Qt's own decorations under Wayland.
-    // A minimised modal dialog takes its opener with it, with no way back where there is no task
-    // bar, and a maximised one is a fixed page in a large frame. So a dialog comes straight back.
-    // The window's own state is watched, since under Wayland the minimise that a decoration asks
-    // for never reaches the widget.
+void FormWindow::keepState() {
+    // A form's page has one size, and a dialog asks for no minimise and no maximise. But some
+    // window managers (openbox among them) offer them whatever a window asks for, and so do Qt's
+    // own decorations under Wayland. A minimised modal dialog takes its opener with it, with no
+    // way back where there is no task bar, and a maximised window is a fixed page in a large
+    // frame. So a maximised window, and a minimised dialog, come straight back. The window's own
+    // state is watched, since under Wayland what a decoration asks for never reaches the widget.
     QObject::connect(windowHandle(), &QWindow::windowStateChanged, this, [this](Qt::WindowState state) {
-        if (state == Qt::WindowMinimized || state == Qt::WindowMaximized || state == Qt::WindowFullScreen)
-            QMetaObject::invokeMethod(this, [this] { comeBack(); }, Qt::QueuedConnection);
+        const bool large = state == Qt::WindowMaximized || state == Qt::WindowFullScreen;
+        if (!large && !(state == Qt::WindowMinimized && form_.frame() == WindowFrame::Dialog)) return;
+        // weston maximises a window whatever its maximum size, and ends the connection of one
+        // that then keeps its size; so the window takes the size it is given until it is back.
+        if (large && QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+            setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        QMetaObject::invokeMethod(this, [this] { comeBack(); }, Qt::QueuedConnection);
     });
 }
 
