@@ -41,6 +41,10 @@ for _ in $(seq 100); do
 done
 [[ -S $work/$WAYLAND_DISPLAY ]] || fail "weston did not start: $(cat "$work/weston.log")"
 export QT_QPA_PLATFORM=wayland
+# In a sanitizer build: what Qt's Wayland plugins keep until exit is allocated from the plugins,
+# which Qt unloads before LeakSanitizer looks, and the fast unwinder stops in their frames; the
+# full unwinder reaches the Qt libraries that the suppressions name.
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}fast_unwind_on_malloc=0"
 
 # run NAME EXPECTED-STATUS EXPECTED-OUTPUT COMMAND...: the command's standard output must be the
 # expected output, its standard error empty, its status the expected one.

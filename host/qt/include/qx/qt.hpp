@@ -113,7 +113,9 @@ private:
 
 // Installs a Qt display in the runtime and returns it. A QApplication must exist. The display
 // changes none of the QApplication's settings: a program of its own that runs no exec() of the
-// QApplication, but loops of the display only, sets what it needs itself.
+// QApplication, but loops of the display only, sets what it needs itself. Before the
+// QApplication goes, the display must: closeWindows(), then Runtime::setNoDisplay(). An
+// application with a QApplication of its own uses Guest, which does all of this.
 QtDisplay& install();
 
 // The toolkit as a guest in a Qt application: one object sets the toolkit up on the
