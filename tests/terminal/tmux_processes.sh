@@ -5,7 +5,7 @@
 #   off, the cursor), lets another program have its turn meanwhile, and fg brings the forms back;
 # - two programs that show their forms at once take turns: the second waits until the first has
 #   given the terminal back, and the first one's exit leaves the second one's forms alone, as in a
-#   pipeline of the two dialogs;
+#   pipeline of the two dialogs; programs on two terminals do not wait for each other;
 # - a program started with standard input, output or error closed draws as ever, reads no items
 #   from the terminal, and still fails to write to a closed standard output.
 #
@@ -116,6 +116,22 @@ pick damson
 restored "two programs" 0
 output "$work/out" banana
 output "$work/out2" damson
+
+# Programs on two terminals do not wait for each other: each terminal has a lock of its own.
+startShell
+T new-window -d -t qx:9 "$qxpick one --display terminal kiwi lemon >$work/other; echo \$? >$work/other.status; sleep 600"
+for _ in $(seq 100); do T capture-pane -p -t qx:9 | grep -qF "│lemon" && break; sleep 0.1; done
+T capture-pane -p -t qx:9 | grep -qF "│lemon" || fail "the program in the other terminal shows no list"
+rm -f -- "$work/out"
+shellRuns "$qxpick one --display terminal apple banana >$work/out"
+waitFor "│banana"
+T capture-pane -p -t qx:9 | grep -qF "│lemon" || fail "the other terminal's list went when this one showed its own"
+pick banana
+restored "beside a program on another terminal" 0
+output "$work/out" banana
+T send-keys -t qx:9 Escape
+for _ in $(seq 100); do [[ -s $work/other.status ]] && break; sleep 0.1; done
+[[ $(cat "$work/other.status" 2>/dev/null) == 1 ]] || fail "the program on the other terminal did not leave on Escape"
 
 # The pipeline of the two dialogs: the second, started late, opens the terminal while the first is
 # shown, and shows its own with the first one's choice.
