@@ -82,6 +82,13 @@ bool carriesItsStamp(const std::filesystem::path& file, std::string& error) {
                             std::int64_t{st.st_mtim.tv_sec} * 1'000'000'000 + st.st_mtim.tv_nsec};
     static std::map<std::string, Identity> checked;
     if (auto it = checked.find(file.string()); it != checked.end() && it->second == identity) return true;
+    // The whole file is read to be digested, so its size is bounded first: a file grown far
+    // past any module would otherwise take as much memory, or more than there is.
+    constexpr off_t kMaxModuleBytes = off_t{256} << 20;
+    if (st.st_size > kMaxModuleBytes) {
+        error = "the file is larger than 256 MiB, more than any module";
+        return false;
+    }
     std::ifstream in(file, std::ios::binary);
     const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     if (!in.good() && !in.eof()) {
@@ -255,6 +262,8 @@ void LibraryRef::close() {
 }
 
 OpenResult LibraryRef::open(std::string_view path, std::string_view interfaceId) {
+    if (std::string why; !Runtime::instance().checkFormThread("Library.open", &why))
+        return OpenResult::failure(std::move(why));
     close();
     std::shared_ptr<Module> module;
     OpenResult loaded = loadModule(path, ModuleKind::Library, module);

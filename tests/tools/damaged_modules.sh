@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A module file that the build did not finish, or that was damaged since, is refused as a module
 # that cannot be opened (status 3, the reason on standard error), and the program ends cleanly:
-# cut and padded back to its size with zeros at several places, a byte changed, the stamp gone.
+# cut and padded back to its size with zeros at several places, a byte changed, the stamp gone,
+# grown to 300 GB.
 #
 # Usage: damaged_modules.sh <bin folder> <test modules folder>
 set -uo pipefail
@@ -28,8 +29,10 @@ pad_after "$(damaged cuthalf)" $((size / 2))
 flipped=$(( 0xff ^ $(od -An -tu1 -j $((size / 3)) -N1 "$sample") ))
 printf "\\x$(printf '%02x' "$flipped")" | dd of="$(damaged flipped)" bs=1 seek=$((size / 3)) conv=notrunc status=none
 truncate -s $((size - 40)) "$(damaged unstamped)"
+# Grown far past any module, with a hole where nothing is written: refused before it is read.
+truncate -s 300G "$(damaged grown)"
 
-for name in cut4096 cut65536 cuthalf flipped unstamped; do
+for name in cut4096 cut65536 cuthalf flipped unstamped grown; do
   check 3 '' "formrun: cannot open :Bad:sample: sample.so is not a loadable module: the file" \
     "$bin/formrun" --display headless --alias "Bad=$work/$name" --script "$work/ok.script" :Bad:sample
 done

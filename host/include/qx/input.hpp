@@ -3,6 +3,7 @@
 // it came from. Points are measured in twips from the top left corner of the form's page.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "qx/form.hpp"
@@ -17,10 +18,14 @@ void mouseRelease(Form form, Point pagePoint);
 void key(Form form, std::string_view vChar, Modifiers modifiers = {});
 // The window's close request: ends a running wait with a blank value, or else closes the form.
 void closeRequest(Form form);
+// The application is quitting: its event loop was told to end (under Qt, QCoreApplication::quit
+// or exit). Every running wait whose form has returned no value yet ends with a blank value, and
+// the form's waitEndedByQuit() says why; the forms stay open for their openers to close.
+void applicationQuit();
 
 // How far a user scrolls a list: by rows or by pages (a page is the rows in view), down for a
 // positive number and up for a negative one, or so that a row (from 0) is the top row.
-enum class Scroll { Rows, Pages, ToRow };
+enum class Scroll : std::uint8_t { Rows, Pages, ToRow };
 // The user scrolls a list object, with a wheel or a part of its scroll bar. The row it asks for
 // is kept within what can be scrolled, and the scroll event, which tells it (Event::scrollRow),
 // goes from the list outwards to the first object with a handler; then, unless that handler
