@@ -36,9 +36,8 @@ void select(Node* n, LongInt pos) {
 }
 
 void writeCurrent(Node* n, Text v) {
-    Text& item = n->items[static_cast<std::size_t>(n->selection - 1)];
-    if (item == v) return;
-    item = std::move(v);
+    if (n->items[static_cast<std::size_t>(n->selection - 1)] == v) return;
+    n->putCurrent(std::move(v));
     noteItems(n, n->selection);
 }
 

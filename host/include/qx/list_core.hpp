@@ -11,6 +11,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "qx/text.hpp"
@@ -114,6 +117,17 @@ struct ListCore {
     void scrollTo(LongInt row) {
         top = row;
         scrollY = row * kListItemHeight;
+    }
+
+    // Writes the current item, which there must be: a Text as it is, a string's bytes into a Text.
+    // Every write of an item comes here, the runtime's and the inline accessors' alike.
+    template <class T>
+    void putCurrent(T&& v) {
+        Text& item = items[static_cast<std::size_t>(selection - 1)];
+        if constexpr (std::is_same_v<std::remove_cvref_t<T>, Text>)
+            item = std::forward<T>(v);
+        else
+            item = std::string_view(v);
     }
 
     // The writes of the inline accessors, for a quiet list only: they change what the readers

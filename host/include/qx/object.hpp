@@ -319,11 +319,7 @@ inline void UIObject::writeCurrentItem(T&& v) {
     if (!l || l->selection == 0) return;
     if (!l->changes.quiet()) [[unlikely]]
         return writeAndRecord(Text(std::forward<T>(v)));
-    Text& item = l->items[static_cast<std::size_t>(l->selection - 1)];
-    if constexpr (std::is_same_v<std::remove_cvref_t<T>, Text>)
-        item = std::forward<T>(v);
-    else
-        item = std::string_view(v);
+    l->putCurrent(std::forward<T>(v));
 }
 
 inline void UIObject::setListValue(const String& v) { writeCurrentItem(v); }
