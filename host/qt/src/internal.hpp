@@ -179,6 +179,7 @@ private:
     Form form_;
     bool paintPending_ = false;
     bool paintPosted_ = false;
+    bool paintingChanges_ = false;  // the paint being made is the one paintChanges asked for
     // What changed of the window's own state (a scroll bar's pressed part) and is not painted yet.
     // Everything else that changed is in the runtime's record until a paint covers it.
     QRegion windowDamage_;

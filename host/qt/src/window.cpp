@@ -87,7 +87,10 @@ void FormWindow::paintChanges() {
         view::notePainted(form_);
         return;
     }
+    // Qt paints at once what it is asked to, within the window, where all of the damage lies.
+    paintingChanges_ = true;
     repaint(damage);
+    paintingChanges_ = false;
 }
 
 QRegion FormWindow::changes() const {
@@ -109,10 +112,12 @@ void FormWindow::paintEvent(QPaintEvent* e) {
     paintPending_ = false;
     QPainter p(this);
     paintForm(p, form_, *this, ScrollBarPress{scrollList_, scrollPart_}, painted, &cache_);
-    // Qt may paint less than changed (a window uncovered, a part exposed). The changes this paint
-    // did not cover stay in the runtime's record, which asks for another paint of them.
     windowDamage_ -= painted;
     if (!windowDamage_.isEmpty()) requestPaint();
+    if (paintingChanges_) return view::notePainted(form_);
+    // A paint that Qt asked for on its own (a window uncovered, a part exposed) may cover less
+    // than changed. The changes it did not cover stay in the runtime's record, which asks for
+    // another paint of them.
     view::notePainted(form_, [&](const view::Change& c) { return (damageOf(c, *this) - painted).isEmpty(); });
 }
 
