@@ -23,10 +23,21 @@ function(qx_warnings target)
   endif()
 endfunction()
 
+# qx_module_code(<target>)
+# Compiles <target> as code that a module may hold, for a module itself and for a static library
+# that one links. GCC makes the static variables of inline functions and templates STB_GNU_UNIQUE
+# symbols, and the system loader never unloads an object that defines one, while a module must go
+# with its last form or library handle.
+function(qx_module_code target)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -fno-gnu-unique)
+  endif()
+endfunction()
+
 # qx_add_module(TARGET <target> NAME <FileStem> [TEST] SOURCES <file>...)
-# Builds a runtime module, <FileStem>.so, that the host loads with dlopen, stamped with the
-# digest that the host checks first (host/stamp).
-# Modules go to QX_MODULE_DIR, or QX_TEST_MODULE_DIR when TEST is given.
+# Builds a runtime module, <FileStem>.so, that the host loads with dlopen, with the stamp of its
+# build that the host checks first (host/stamp): a blank stamp compiled in, filled in by qxstamp
+# after the link. Modules go to QX_MODULE_DIR, or QX_TEST_MODULE_DIR when TEST is given.
 # Default symbol visibility is kept on purpose: the host looks up the
 # module's exported C entry point by name.
 function(qx_add_module)
@@ -42,7 +53,7 @@ function(qx_add_module)
   else()
     set(outdir "${QX_MODULE_DIR}")
   endif()
-  add_library(${arg_TARGET} MODULE ${arg_SOURCES})
+  add_library(${arg_TARGET} MODULE ${arg_SOURCES} "${PROJECT_SOURCE_DIR}/host/stamp/slot.cpp")
   set_target_properties(${arg_TARGET} PROPERTIES
     PREFIX ""
     SUFFIX ".so"
@@ -50,12 +61,11 @@ function(qx_add_module)
     LIBRARY_OUTPUT_DIRECTORY "${outdir}"
     # lib/qx/modules/<Name>.so finds lib/libqxhost.so two folders up, in the build tree as in an
     # installed one. The file is built with the rpath it keeps, since rewriting it at install
-    # time would break its stamp.
+    # time would change what the system loader reads of it, and so break its stamp.
     INSTALL_RPATH "$ORIGIN/../.."
     BUILD_WITH_INSTALL_RPATH ON)
   target_link_libraries(${arg_TARGET} PRIVATE qx::host)
-  # The stamp that the loader checks before it lets the system loader open the file: a file
-  # without it was not finished by the build.
+  qx_module_code(${arg_TARGET})
   add_custom_command(TARGET ${arg_TARGET} POST_BUILD
     COMMAND qxstamp "$<TARGET_FILE:${arg_TARGET}>"
     VERBATIM)

@@ -48,50 +48,48 @@ void compress(std::uint32_t (&h)[8], const std::uint8_t* block) {
 
 }  // namespace
 
-Digest sha256(std::string_view bytes) {
-    std::uint32_t h[8] = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
-                          0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
+Sha256::Sha256()
+    : h_{0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a, 0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19},
+      block_{} {}
+
+void Sha256::add(std::string_view bytes) {
     const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
-    const std::size_t whole = bytes.size() / 64 * 64;
-    for (std::size_t i = 0; i < whole; i += 64) compress(h, data + i);
+    std::size_t size = bytes.size();
+    total_ += size;
+    if (held_ > 0) {
+        const std::size_t take = std::min(size, sizeof block_ - held_);
+        std::memcpy(block_ + held_, data, take);
+        held_ += take;
+        data += take;
+        size -= take;
+        if (held_ < sizeof block_) return;
+        compress(h_, block_);
+        held_ = 0;
+    }
+    for (; size >= 64; data += 64, size -= 64) compress(h_, data);
+    std::memcpy(block_, data, size);
+    held_ = size;
+}
+
+Digest Sha256::finish() {
     // The last bytes, the bit 1, zeros, and the length in bits: one block or two.
     std::uint8_t tail[128] = {};
-    const std::size_t rest = bytes.size() - whole;
-    std::memcpy(tail, data + whole, rest);
-    tail[rest] = 0x80;
-    const std::size_t tailSize = rest < 56 ? 64 : 128;
-    const std::uint64_t bits = static_cast<std::uint64_t>(bytes.size()) * 8;
+    std::memcpy(tail, block_, held_);
+    tail[held_] = 0x80;
+    const std::size_t tailSize = held_ < 56 ? 64 : 128;
+    const std::uint64_t bits = total_ * 8;
     for (int i = 0; i < 8; ++i) tail[tailSize - 1 - i] = static_cast<std::uint8_t>(bits >> (8 * i));
-    for (std::size_t i = 0; i < tailSize; i += 64) compress(h, tail + i);
+    for (std::size_t i = 0; i < tailSize; i += 64) compress(h_, tail + i);
     Digest out{};
     for (int i = 0; i < 8; ++i)
-        for (int j = 0; j < 4; ++j) out[4 * i + j] = static_cast<std::uint8_t>(h[i] >> (24 - 8 * j));
+        for (int j = 0; j < 4; ++j) out[4 * i + j] = static_cast<std::uint8_t>(h_[i] >> (24 - 8 * j));
     return out;
 }
 
-std::string stamped(std::string bytes) {
-    std::string ignored;
-    if (stampHolds(bytes, ignored)) return bytes;
-    const Digest d = sha256(bytes);
-    bytes.append(kStampMarker);
-    bytes.append(reinterpret_cast<const char*>(d.data()), d.size());
-    return bytes;
-}
-
-bool stampHolds(std::string_view bytes, std::string& error) {
-    if (bytes.size() < kStampSize ||
-        bytes.substr(bytes.size() - kStampSize, kStampMarker.size()) != kStampMarker) {
-        error = "the file carries no stamp of the build, so it is incomplete or damaged";
-        return false;
-    }
-    const std::string_view body = bytes.substr(0, bytes.size() - kStampSize);
-    const Digest d = sha256(body);
-    if (!std::equal(d.begin(), d.end(), bytes.end() - static_cast<std::ptrdiff_t>(sizeof(Digest)),
-                    [](std::uint8_t x, char y) { return x == static_cast<std::uint8_t>(y); })) {
-        error = "the file does not match the stamp of the build, so it is damaged";
-        return false;
-    }
-    return true;
+Digest sha256(std::string_view bytes) {
+    Sha256 digest;
+    digest.add(bytes);
+    return digest.finish();
 }
 
 }  // namespace qx::detail
