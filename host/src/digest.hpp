@@ -13,7 +13,13 @@ using Digest = std::array<std::uint8_t, 32>;
 // A digest of bytes given a piece at a time.
 class Sha256 {
 public:
+    // The processor's SHA extensions where it has them, else the rounds in plain C++; tests ask
+    // for the plain ones too, so that both are held to the same digests.
+    enum class Engine { Fastest, Portable };
+    static bool hardwareAvailable();
+
     Sha256();
+    explicit Sha256(Engine engine);
     void add(std::string_view bytes);
     // The digest of everything added; the object is spent afterwards.
     Digest finish();
@@ -23,6 +29,7 @@ private:
     std::uint8_t block_[64];
     std::size_t held_ = 0;  // bytes waiting in block_
     std::uint64_t total_ = 0;
+    void (*compress_)(std::uint32_t (&)[8], const std::uint8_t*, std::size_t);
 };
 
 // SHA-256 of the bytes.

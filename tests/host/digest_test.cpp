@@ -20,8 +20,8 @@ std::string hex(const Digest& d) {
 }
 
 // The published SHA-256 test vectors, and lengths on both sides of the one-block and two-block
-// padding boundaries, digested whole and given in pieces of sizes that fall on both sides of a
-// block's.
+// padding boundaries, digested whole (with the processor's SHA extensions where it has them) and
+// with the plain rounds, given in pieces of sizes that fall on both sides of a block's.
 TEST(Digest, IsSha256) {
     struct Case {
         std::string input;
@@ -45,7 +45,7 @@ TEST(Digest, IsSha256) {
         EXPECT_EQ(hex(sha256(c.input)), c.expected);
         for (std::size_t piece : {1, 7, 63, 64, 65, 4096}) {
             SCOPED_TRACE(piece);
-            Sha256 digest;
+            Sha256 digest(Sha256::Engine::Portable);
             for (std::size_t at = 0; at < c.input.size(); at += piece)
                 digest.add(std::string_view(c.input).substr(at, piece));
             EXPECT_EQ(hex(digest.finish()), c.expected);
