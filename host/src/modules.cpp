@@ -127,7 +127,10 @@ OpenResult resolve(std::string_view path, std::filesystem::path& file) {
 
     auto& aliases = state().aliases;
     auto it = aliases.find(lower(alias));
-    if (it == aliases.end()) return OpenResult::failure("the alias '" + std::string(alias) + "' is not defined");
+    if (it == aliases.end())
+        return OpenResult::failure("the alias '" + std::string(alias) + "' is not defined (Runtime::setAlias(\"" +
+                                   std::string(alias) + "\", folder) defines it, as --alias " + std::string(alias) +
+                                   "=DIR does on a program's command line)");
 
     std::error_code ec;
     std::filesystem::directory_iterator dir(it->second, ec);
