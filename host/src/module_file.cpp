@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "note.hpp"
+#include "../stamp/note.hpp"
 
 namespace qx::detail {
 

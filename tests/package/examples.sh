@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # What an application's developer does with the installed toolkit: builds the examples on their own
-# against it with find_package, select_items with the toolkit's dialogs and ticket_desk with a form
-# module of its own (qx_add_module), and runs them under scripts. ticket_desk asks only for the
-# headless component and is built with Qt's CMake packages hidden: it configures, and links and
-# maps no Qt or X library; a project that asks for the qt component is refused the same way.
+# against it with find_package, select_items with the toolkit's dialogs, ticket_desk with a form
+# module of its own (qx_add_module) and, where the toolkit has its Qt display, shop_window, a Qt
+# application of its own with the toolkit as a guest, and runs them under scripts. ticket_desk
+# asks only for the headless component and is built with Qt's CMake packages hidden: it
+# configures, and links no Qt or X library; a project that asks for the qt component is refused
+# the same way.
 #
 # Usage: examples.sh <copy> <source dir> <c++ compiler> <c++ flags>
 set -uo pipefail
@@ -42,6 +44,14 @@ if build ticket_desk "$src/examples/ticket_desk" -DCMAKE_DISABLE_FIND_PACKAGE_Qt
   if ldd "$app" | grep -E 'libQt|libX|libxcb'; then fail "ticket_desk links Qt or X libraries"; fi
 else
   fail "ticket_desk did not build against the installed toolkit with Qt hidden:"; cat "$work/ticket_desk.log"
+fi
+
+if [[ -f $prefix/include/qx/qt.hpp ]]; then
+  if build shop_window "$src/examples/shop_window"; then
+    bash "$src/tests/examples/run_shop_window.sh" "$work/shop_window/shop_window" "$src" || fail "shop_window"
+  else
+    fail "shop_window did not build against the installed toolkit:"; cat "$work/shop_window.log"
+  fi
 fi
 
 # The hiding holds: the qt component needs Qt's CMake packages.

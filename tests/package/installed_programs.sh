@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # The installed toolkit as its users and a packager find it: qxpick runs from the copy and finds
 # the installed modules and display, the manual pages, the shell completion and the licence are in
-# place, the CMake package names nothing of the machine it was built on, and pkg-config builds a
-# program against the copy.
+# place, every file searches for libraries only in folders of its own tree, the CMake package names
+# nothing of the machine it was built on, and pkg-config builds a program against the copy.
 #
-# Usage: installed_programs.sh <copy> <build dir> <c++ compiler> <c++ flags> <version>
+# Usage: installed_programs.sh <copy> <build dir> <source dir> <c++ compiler> <c++ flags> <version>
 set -uo pipefail
-copy=$1 build=$2 cxx=$3 flags=$4 version=$5
+copy=$1 build=$2 src=$3 cxx=$4 flags=$5 version=$6
 prefix=$copy/prefix
 work=$(mktemp -d)
 trap 'rm -rf -- "$work"' EXIT
@@ -31,6 +31,10 @@ for page in qxpick pickdemo formrun; do
 done
 soname=$(readelf -dW "$prefix/lib/libqxhost.so" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')
 [[ $soname == "libqxhost.so.${version%%.*}" ]] || fail "libqxhost.so has the SONAME '$soname'"
+
+bash "$src/tests/tools/runpaths.sh" "$prefix/bin" "$prefix/lib" >"$work/runpaths.log" || {
+  fail "the installed files' search paths:"; cat "$work/runpaths.log"
+}
 
 # Relocatable: the package's CMake files name no folder of the build and no library by its path.
 if grep -rn -e "$build" -e "$(dirname -- "$build")/" -e 'ncurses' -e '/usr/lib' "$prefix/lib/cmake/qxtoolkit"; then

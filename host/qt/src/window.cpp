@@ -2,12 +2,16 @@
 // runtime's input. Only the lists' scroll bars are handled here, since they belong to the host's
 // standard controls rather than to the form's objects.
 #include <QApplication>
+#include <QGuiApplication>
+#include <QWindow>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QPainter>
 #include <QWheelEvent>
 #include <cmath>
+#include <utility>
 
 #include "internal.hpp"
 #include "qx/input.hpp"
@@ -46,7 +50,8 @@ FormWindow::FormWindow(QtDisplay::Core& core, Form form)
       cache_(rowsInView(form_), captionsOf(form_)) {
     const Rect page = form_.pageRect();
     // No sizing border: the client area is the page at the design scale, and stays so.
-    setFixedSize(toPixels(page.width), toPixels(page.height));
+    pageSize_ = QSize(toPixels(page.width), toPixels(page.height));
+    setFixedSize(pageSize_);
     setWindowTitle(qstring(form_.title()));
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -130,10 +135,14 @@ QImage FormWindow::picture() const {
 void FormWindow::press(QMouseEvent* e, bool doubleClick) {
     if (e->button() != Qt::LeftButton) return;
     const QPointF pos = e->position();
+    pressing_ = true;
     core_.callback([&] {
         if (scrollBarPress(pos)) return;
+        formPressed_ = true;
         input::mousePress(form_, pagePointAt(pos), doubleClick);
     });
+    pressing_ = false;
+    if (std::exchange(pressLost_, false)) losePress();
 }
 
 void FormWindow::mousePressEvent(QMouseEvent* e) { press(e, false); }
@@ -161,13 +170,38 @@ void FormWindow::mouseReleaseEvent(QMouseEvent* e) {
     const QPointF pos = e->position();
     if (onScrollBar_) {
         // The press went to a scroll bar, so its release does not reach the form either.
-        onScrollBar_ = false;
-        scrollPart_ = QStyle::SC_None;
-        if (scrollList_) windowChanged(pixelsOf(scrollList_));
-        scrollList_ = UIObject();
+        releaseScrollBar();
         return;
     }
+    formPressed_ = pressLost_ = false;
     core_.callback([&] { input::mouseRelease(form_, pagePointAt(pos)); });
+}
+
+void FormWindow::releaseScrollBar() {
+    onScrollBar_ = false;
+    scrollPart_ = QStyle::SC_None;
+    if (scrollList_) windowChanged(pixelsOf(scrollList_));
+    scrollList_ = UIObject();
+}
+
+void FormWindow::losePress() {
+    if (onScrollBar_) releaseScrollBar();
+    if (!formPressed_ || closing_) return;
+    // A handler of the press opened a window that took the mouse: the press is let go once the
+    // runtime has finished with it, so that the button it arms comes up as well.
+    if (pressing_) {
+        pressLost_ = true;
+        return;
+    }
+    formPressed_ = false;
+    // As a release away from the form: the object that took the press gets its mouseUp, so
+    // that what it shows pressed comes up, and the push button held down comes up unpushed.
+    core_.callback([&] { input::mouseRelease(form_, Point(-1, -1)); });
+}
+
+void FormWindow::hideEvent(QHideEvent* e) {
+    QWidget::hideEvent(e);
+    losePress();
 }
 
 void FormWindow::mouseMoveEvent(QMouseEvent* e) {
@@ -208,29 +242,77 @@ void FormWindow::keyPressEvent(QKeyEvent* e) {
 void FormWindow::closeEvent(QCloseEvent* e) {
     // The runtime decides: it ends a running wait, or closes the form, and then the display
     // deletes this window.
-    e->ignore();
     if (!closing_) core_.callback([&] { input::closeRequest(form_); });
+    // A close that no user asked for comes from code: QApplication::closeAllWindows(), which
+    // QCoreApplication::quit() calls and which gives up the quit while any window stays. Such a
+    // window goes at once, as a QDialog's does, while its form's wait ends.
+    e->setAccepted(!e->spontaneous());
+}
+
+void FormWindow::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    // A window that let go of its fixed size for a maximise (keepState) takes it again once it is
+    // back at its page's size, and goes back there from any other size it is given meanwhile.
+    if (maximumSize() == pageSize_ || isMaximised()) return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (closing_ || isMaximised() || maximumSize() == pageSize_) return;
+            if (size() == pageSize_) setFixedSize(pageSize_);
+            else resize(pageSize_);
+        },
+        Qt::QueuedConnection);
+}
+
+bool FormWindow::isMaximised() const {
+    constexpr Qt::WindowStates kLarge = Qt::WindowMaximized | Qt::WindowFullScreen;
+    return (windowState() & kLarge) || (windowHandle() && (windowHandle()->windowStates() & kLarge));
 }
 
 void FormWindow::changeEvent(QEvent* e) {
     QWidget::changeEvent(e);
+    // A window that is no longer active gets no release of a press made in it: another window
+    // took the mouse, or a modal one blocks this one's input.
+    if (e->type() == QEvent::ActivationChange && !isActiveWindow()) losePress();
     // The pictures of scroll bars were drawn by the style that goes.
     if (e->type() == QEvent::StyleChange) cache_.clear();
-    // A dialog has no minimise, but some window managers (openbox among them) offer it whatever
-    // the window asks for, and a minimised modal dialog takes its opener with it, with no way
-    // back where there is no task bar. So a dialog that was minimised comes straight back.
-    if (e->type() != QEvent::WindowStateChange || closing_ || form_.frame() != WindowFrame::Dialog) return;
-    if (!windowState().testFlag(Qt::WindowMinimized)) return;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (closing_) return;
-            setWindowState(windowState() & ~Qt::WindowMinimized);
-            show();
-            raise();
-            activateWindow();
-        },
-        Qt::QueuedConnection);
+}
+
+void FormWindow::keepState() {
+    // A form's page has one size, and a dialog asks for no minimise and no maximise. But some
+    // window managers (openbox among them) offer them whatever a window asks for, and so do Qt's
+    // own decorations under Wayland. A minimised modal dialog takes its opener with it, with no
+    // way back where there is no task bar, and a maximised window is a fixed page in a large
+    // frame. So a maximised window, and a minimised dialog, come straight back. The window's own
+    // state is watched, since under Wayland what a decoration asks for never reaches the widget.
+    QObject::connect(windowHandle(), &QWindow::windowStateChanged, this, [this](Qt::WindowState state) {
+        const bool large = state == Qt::WindowMaximized || state == Qt::WindowFullScreen;
+        if (!large && !(state == Qt::WindowMinimized && form_.frame() == WindowFrame::Dialog)) return;
+        // weston maximises a window whatever its maximum size, and ends the connection of one
+        // that then keeps its size; so the window takes the size it is given until it is back.
+        if (large && QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+            setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        QMetaObject::invokeMethod(this, [this] { comeBack(); }, Qt::QueuedConnection);
+    });
+}
+
+void FormWindow::comeBack() {
+    if (closing_ || !isVisible()) return;
+    constexpr Qt::WindowStates kNotNormal = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
+    const bool minimised = windowHandle()->windowStates().testFlag(Qt::WindowMinimized);
+    // Both the widget's state and its window's: under Wayland only the window knows.
+    setWindowState(windowState() & ~kNotNormal);
+    windowHandle()->setWindowStates(windowHandle()->windowStates() & ~kNotNormal);
+    // A Wayland compositor is never asked to undo a minimise (the protocol has no such request),
+    // so the window is shown anew, as a new toplevel surface, which the compositor maps as ever.
+    if (minimised && QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        const QPoint where = pos();
+        hide();
+        move(where);
+    }
+    show();
+    raise();
+    activateWindow();
 }
 
 bool FormWindow::scrollBarPress(QPointF pos) {
