@@ -15,6 +15,9 @@ namespace {
 
 // Notes are a few dozen bytes; a segment of notes larger than this is no note of a module.
 constexpr std::uint64_t kLargestNotes = 64 * 1024;
+// More than any module: a file grown far past that, whose headers could have the digest read
+// through as much, is refused before anything of it is read.
+constexpr std::uint64_t kLargestModule = std::uint64_t{256} << 20;
 
 std::uint64_t alignUp(std::uint64_t n, std::uint64_t alignment) { return (n + alignment - 1) / alignment * alignment; }
 
@@ -40,6 +43,10 @@ std::optional<ModuleFile> ModuleFile::read(int fd, std::string& error) {
         return std::nullopt;
     }
     const auto size = static_cast<std::uint64_t>(st.st_size);
+    if (size > kLargestModule) {
+        error = "the file is larger than 256 MiB, more than any module";
+        return std::nullopt;
+    }
     auto within = [size](std::uint64_t offset, std::uint64_t length) {
         return offset <= size && length <= size - offset;
     };

@@ -2,7 +2,7 @@
 # A module file that the build did not finish, or that was damaged since, is refused as a module
 # that cannot be opened (status 3, the reason on standard error), and the program ends cleanly:
 # cut and padded back to its size with zeros at several places, a byte of its code changed, its end
-# cut off.
+# cut off, grown to 300 GB.
 #
 # Usage: damaged_modules.sh <bin folder> <test modules folder>
 set -uo pipefail
@@ -33,8 +33,10 @@ at=$((code_offset + code_size / 3))  # readelf writes them in hexadecimal, 0x...
 flipped=$(( 0xff ^ $(od -An -tu1 -j "$at" -N1 "$sample") ))
 printf "\\x$(printf '%02x' "$flipped")" | dd of="$(damaged flipped)" bs=1 seek="$at" conv=notrunc status=none
 truncate -s $((size - 40)) "$(damaged cutend)"
+# Grown far past any module, with a hole where nothing is written: refused before it is read.
+truncate -s 300G "$(damaged grown)"
 
-for name in cut4096 cut65536 cuthalf flipped cutend; do
+for name in cut4096 cut65536 cuthalf flipped cutend grown; do
   check 3 '' "formrun: cannot open :Bad:sample: sample.so is not a loadable module: the file" \
     "$bin/formrun" --display headless --alias "Bad=$work/$name" --script "$work/ok.script" :Bad:sample
 done
