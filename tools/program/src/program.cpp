@@ -41,6 +41,11 @@ Session::Session(std::string name, std::string usage, std::string defaultDisplay
 
 Session::~Session() = default;
 
+Session& Session::version(std::string version) {
+    version_ = std::move(version);
+    return *this;
+}
+
 Session& Session::argument(std::string name, std::string help) {
     positionals_.emplace_back(std::move(name), std::move(help));
     return *this;
@@ -84,7 +89,8 @@ int Session::setUp(int argc, char** argv) {
         return script::kExitSuccess;
     }
     if (options_.version) {
-        std::cout << name_ << " (qxtoolkit) " << toolkitVersion() << '\n';
+        if (version_.empty()) std::cout << name_ << " (qxtoolkit) " << toolkitVersion() << '\n';
+        else std::cout << name_ << ' ' << version_ << " (qxtoolkit " << toolkitVersion() << ")\n";
         return script::kExitSuccess;
     }
     const bool needsNoDisplay = std::any_of(options_.given.begin(), options_.given.end(),
@@ -103,7 +109,7 @@ int Session::setUp(int argc, char** argv) {
 
     const DisplayChoice* choice = findDisplay(options_.display);
     std::string error;
-    if (choice) frontend_ = choice->make(argc > 0 ? argv[0] : nullptr, error);
+    if (choice) frontend_ = makeFrontend(*choice, argc > 0 ? argv[0] : nullptr, error);
     else error = "there is no display " + options_.display;
     if (!frontend_) {
         if (!allowNoDisplay_) fail(script::kExitUsage, error);
