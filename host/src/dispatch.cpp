@@ -271,6 +271,8 @@ void mousePress(Form form, Point p, bool doubleClick) {
     FormInstance* f = instanceOf(form);
     if (!f) return;
     FormScope scope(f);
+    // A press anywhere ends a search, as a click outside a text field ends typing into it.
+    detail::closeSearch(f);
     Node* hit = hitNode(f->root.get(), p);
     f->capture = hit;
     if (!hit) return;
@@ -317,6 +319,8 @@ void key(Form form, std::string_view vk, Modifiers m) {
     FormInstance* f = instanceOf(form);
     if (!f) return;
     FormScope scope(f);
+    // An open search line takes the keys it acts on before any handler: they are typing.
+    if (f->search.list && detail::searchKey(f, vk, m)) return;
     Node* target = f->focus ? f->focus : f->root.get();
     Event e(EventKind::KeyPhysical, detail::handleOf(target));
     e.setKey(String(vk), m);
@@ -333,9 +337,18 @@ void key(Form form, std::string_view vk, Modifiers m) {
         return;
     } else if (focus->cls == ObjectClass::Button && (vk == "VK_RETURN" || vk == "VK_SPACE")) {
         pushButton(focus);
+    } else if (focus->cls == ObjectClass::List && m.ctrl && !m.alt && vk == "VK_F") {
+        detail::openSearch(focus);
     } else if (focus->cls == ObjectClass::List && !m.ctrl && !m.alt) {
         listKey(focus, vk);
     }
+}
+
+void text(Form form, std::string_view typed) {
+    FormInstance* f = instanceOf(form);
+    if (!f || !f->search.list) return;
+    FormScope scope(f);
+    detail::searchText(f, typed);
 }
 
 void closeRequest(Form form) {

@@ -181,6 +181,8 @@ String Form::wait() {
         detail::WaitState& w;
         ~Reset() { w.waiting = false; }
     } reset{*w};
+    // A copy, since the hook may replace itself.
+    if (const Runtime::WaitStarting hook = detail::state().waitStarting) hook(*this);
     detail::state().display->runModal(*this, [&] {
         return w->returned || w->closeRequested || !root.isValid();
     });

@@ -106,6 +106,16 @@ struct TypeAhead {
     std::chrono::milliseconds last{};
 };
 
+// The search line of a list (Ctrl+F): the list it searches, what has been typed into it, and
+// where the current item stands among the items that contain that text.
+struct ListSearch {
+    Node* list = nullptr;  // null while no search line is open
+    std::string text;
+    LongInt match = 0;  // the current item's place among the matches, from 1; 0 when none
+    LongInt matches = 0;
+    std::vector<LongInt> hits;  // the matches' positions, kept so that each step reuses the room
+};
+
 struct FormInstance {
     std::unique_ptr<Node> root;
     std::shared_ptr<Module> module;  // keeps the form's code loaded while the form exists
@@ -122,6 +132,7 @@ struct FormInstance {
     Node* capture = nullptr;  // the object that received the last press
     unsigned focusGeneration = 0;
     TypeAhead typeAhead;
+    ListSearch search;
 
     LongInt paints = 0;
     bool dirty = false;                 // something changed since the last paint
@@ -164,6 +175,7 @@ struct RuntimeState {
     MouseShape mouse = MouseShape::MouseArrow;
     bool updatesHeld = false;
     Runtime::Clock clock;  // empty: the steady clock
+    Runtime::WaitStarting waitStarting;
 };
 
 RuntimeState& state();
@@ -232,6 +244,15 @@ void bubble(Node* target, EventKind event, Event& e);
 // Moves the focus to the object (into a list field's list object). With resendIfSame, a move
 // onto the object that already holds the focus runs its setFocus again.
 void moveFocus(Node* target, bool resendIfSame);
+
+// The search line of the focused list (search.cpp). openSearch opens it on a list; while it is
+// open, searchKey takes the keys it acts on (true) and closes it for any other key, which then
+// takes its usual course (false), and searchText takes typed characters. closeSearch closes it,
+// leaving the current item where the search put it.
+void openSearch(Node* list);
+bool searchKey(FormInstance* f, std::string_view vk, Modifiers m);
+void searchText(FormInstance* f, std::string_view typed);
+void closeSearch(FormInstance* f);
 
 // A copy of a picture that a module handed over, in memory the runtime owns, shared with every
 // other picture of the same pixels.

@@ -197,6 +197,8 @@ std::filesystem::path Runtime::defaultModuleFolder() {
 
 void Runtime::setClock(Clock clock) { state().clock = std::move(clock); }
 
+void Runtime::setWaitStarting(WaitStarting hook) { state().waitStarting = std::move(hook); }
+
 std::chrono::milliseconds Runtime::now() const {
     if (state().clock) return state().clock();
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());

@@ -100,6 +100,25 @@ TEST(TerminalKeys, WaitsForTheRestOfASequence) {
     EXPECT_EQ(two[1].key, "VK_A");
 }
 
+TEST(TerminalKeys, CharactersWithoutAKeyNameAreText) {
+    // Punctuation and characters of several bytes come whole, for a search line; a character
+    // whose bytes arrive in two reads waits for the rest, and a stray byte is dropped.
+    std::string bytes = "-\xc3\xa9\xe2\x82";
+    std::vector<TermEvent> events = decode(bytes, false);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].kind, TermEvent::Kind::Text);
+    EXPECT_EQ(events[0].text, "-");
+    EXPECT_EQ(events[1].text, "\xc3\xa9");
+    EXPECT_EQ(bytes, "\xe2\x82");
+    bytes += "\xac\x80" "a";
+    events = decode(bytes, false);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].text, "\xe2\x82\xac");
+    EXPECT_EQ(events[1].kind, TermEvent::Kind::Key);
+    EXPECT_EQ(events[1].key, "VK_A");
+    EXPECT_TRUE(bytes.empty());
+}
+
 struct MouseCase {
     const char* name;
     std::string bytes;

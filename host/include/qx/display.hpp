@@ -87,4 +87,16 @@ LongInt listTopRow(const UIObject& list);
 // The rows the list object's height holds, at least one.
 LongInt listVisibleRows(const UIObject& list);
 
+// The search line of a list object (Ctrl+F in the list), which each display shows its own way
+// beside the list's items: whether it is open, what has been typed into it, and its counter, the
+// current item's place among the items that contain the text and how many do ("12 of 340"),
+// "no match" where none does, blank while nothing is typed. Every change to it marks all the
+// list's rows as changed.
+struct ListSearch {
+    bool open = false;
+    std::string text;
+    std::string counter;
+};
+ListSearch listSearch(const UIObject& list);
+
 }  // namespace qx::view

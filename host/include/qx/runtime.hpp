@@ -65,6 +65,13 @@ public:
     void setClock(Clock clock);
     std::chrono::milliseconds now() const;
 
+    // Code of the program that runs as each wait begins, once the code that opened the form has
+    // filled it and before the display's loop runs: a program that reaches a dialog only through
+    // a launcher adjusts it there (qxpick sets the captions of its buttons and the current item).
+    // Null removes it.
+    using WaitStarting = std::function<void(Form)>;
+    void setWaitStarting(WaitStarting hook);
+
     // Open forms, oldest first; the last one is the active (topmost) form.
     std::vector<Form> openForms() const;
     Form activeForm() const;

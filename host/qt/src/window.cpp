@@ -225,7 +225,16 @@ void FormWindow::wheelEvent(QWheelEvent* e) {
 void FormWindow::keyPressEvent(QKeyEvent* e) {
     const std::string name = keyName(e->key());
     if (name.empty()) {
-        QWidget::keyPressEvent(e);
+        // A character the runtime has no key name for still types into a search line.
+        const QString text = e->text();
+        const bool typed = !text.isEmpty() && text.front().isPrint() &&
+                           !e->modifiers().testAnyFlags(Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+        if (!typed) {
+            QWidget::keyPressEvent(e);
+            return;
+        }
+        const std::string utf8 = text.toStdString();
+        core_.callback([&] { input::text(form_, utf8); });
         return;
     }
     Modifiers m;

@@ -98,7 +98,7 @@ Line parseLine(std::string_view text, int number) {
     static const std::pair<std::string_view, Verb> verbs[] = {
         {"click", Verb::Click}, {"dblclick", Verb::DblClick}, {"press", Verb::Press},
         {"release", Verb::Release}, {"key", Verb::Key},       {"type", Verb::Type},
-        {"pause", Verb::Pause},     {"close", Verb::Close},
+        {"search", Verb::Search},   {"pause", Verb::Pause},   {"close", Verb::Close},
         {"dismiss", Verb::Dismiss}, {"show", Verb::Show},     {"expect", Verb::Expect},
         {"snap", Verb::Snap}};
     bool known = false;
@@ -149,6 +149,16 @@ Line parseLine(std::string_view text, int number) {
             line.text = *typed;
             break;
         }
+        case Verb::Search: {
+            rest = trim(rest);
+            auto typed = readString(rest);
+            if (!typed) bad(number, "search needs a text in double quotes");
+            for (char c : *typed)
+                if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+                    bad(number, "search types characters, not the control character " + quote(std::string(1, c)));
+            line.text = *typed;
+            break;
+        }
         case Verb::Pause: {
             std::string_view digits = word(rest);
             const std::string what(digits);
@@ -192,6 +202,7 @@ std::string_view verbName(Verb v) {
         case Verb::Release: return "release";
         case Verb::Key: return "key";
         case Verb::Type: return "type";
+        case Verb::Search: return "search";
         case Verb::Pause: return "pause";
         case Verb::Close: return "close";
         case Verb::Dismiss: return "dismiss";

@@ -254,6 +254,12 @@ struct TerminalDisplay::Core {
         if (!allFit()) return;  // nothing on the screen to act on
         switch (e.kind) {
             case TermEvent::Kind::Key: key(e); break;
+            case TermEvent::Kind::Text:
+                if (!topBox()) {
+                    const Form active = Runtime::instance().activeForm();
+                    if (active.isOpen()) input::text(active, e.text);
+                }
+                break;
             case TermEvent::Kind::Press:
                 if (e.button == 0) press(e.col, e.row, millis);
                 break;
@@ -550,6 +556,8 @@ void TerminalDriver::release(Form form, Point p) {
     if (!display_.screenCellOf(form, p, col, row)) return;
     display_.feed(mouseBytes(false, col, row), millis_);
 }
+
+void TerminalDriver::text(Form, const std::string& typed) { display_.feed(typed, millis_); }
 
 void TerminalDriver::key(Form, const std::string& vChar, Modifiers m) {
     const std::string bytes = keyBytes(vChar, m);

@@ -159,10 +159,21 @@ std::vector<TermEvent> decode(std::string& bytes, bool idle) {
         const auto b = static_cast<unsigned char>(s[0]);
         if (b != static_cast<unsigned char>(kEsc)) {
             TermEvent e;
-            if (plainKey(b, e)) out.push_back(e);
-            // A multi-byte character typed is no key the runtime names; it goes whole.
+            if (plainKey(b, e)) {
+                out.push_back(e);
+                ++at;
+                continue;
+            }
+            // Any other character typed, a multi-byte one whole, is text for a search line.
+            const std::size_t want = b >= 0xf0 ? 4 : b >= 0xe0 ? 3 : b >= 0xc0 ? 2 : 1;
             std::size_t len = 1;
-            if (b >= 0xc0) while (len < s.size() && (static_cast<unsigned char>(s[len]) >> 6) == 2) ++len;
+            while (len < want && len < s.size() && (static_cast<unsigned char>(s[len]) >> 6) == 2) ++len;
+            if (len < want && len == s.size() && !idle) break;  // the rest is on its way
+            if (len == want && (b >= 0xc0 || (b > 0x20 && b < 0x7f))) {
+                e.kind = TermEvent::Kind::Text;
+                e.text = std::string(s.substr(0, len));
+                out.push_back(e);
+            }
             at += len;
             continue;
         }

@@ -12,9 +12,10 @@
 namespace qx::terminal {
 
 struct TermEvent {
-    enum class Kind { Key, Press, Release, WheelUp, WheelDown };
+    enum class Kind { Key, Text, Press, Release, WheelUp, WheelDown };
     Kind kind = Kind::Key;
-    std::string key;  // VK_ name, for keys
+    std::string key;   // VK_ name, for keys
+    std::string text;  // a character typed that no key name stands for, in UTF-8
     Modifiers modifiers;
     int col = 0, row = 0;  // from 0, for the mouse
     int button = 0;        // 0 left, 1 middle, 2 right

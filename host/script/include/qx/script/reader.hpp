@@ -12,7 +12,7 @@
 
 namespace qx::script {
 
-enum class Verb { Click, DblClick, Press, Release, Key, Type, Pause, Close, Dismiss, Show, Expect, Snap };
+enum class Verb { Click, DblClick, Press, Release, Key, Type, Search, Pause, Close, Dismiss, Show, Expect, Snap };
 
 // The verb as a script writes it: "click", "dblclick", ...
 std::string_view verbName(Verb v);
@@ -24,7 +24,7 @@ struct Line {
     LongInt item = 0;    // ITEM for mouse actions, 0 for the object's centre
     std::string key;     // VK_ name
     Modifiers modifiers;
-    std::string text;    // type: letters, digits and spaces
+    std::string text;    // type: letters, digits and spaces; search: any characters
     std::chrono::milliseconds pause{};
     std::string expected;  // canonical text of an expect's VALUE
     std::string file;      // snap
