@@ -74,6 +74,52 @@ check 0 'nul one\0nul\ntwo\0' '' pick many ok -0 --selected-from "$work/chosen0"
 check 2 '' "qxpick: cannot read $work/none" pick many ok --selected-from "$work/none" x
 check 2 '' "qxpick: cannot read $work" pick many ok --selected-from "$work" x
 
+# The items chosen at the start leave the Available list, one for each, so that none shows in
+# both lists and Select All gives each item as often as it came in.
+script divided 'expect Available.theList.items ["a", "b", "c"]' 'expect Selected.theList.items ["b"]' \
+  'click Select_All' 'click ok_button'
+check 0 'a\nb\nb\nc\n' '' pick many divided --selected b a b b c
+check 0 'a\nb\nc\n' '' pick many all --selected b a b c
+script kept_apart 'expect Available.theList.items ["a"]' 'expect Selected.theList.items ["x", "y"]' 'click ok_button'
+check 0 'x\ny\n' '' pick many kept_apart --selected x --selected y a
+
+# --order input: the chosen items in the order they came in, the items offered first, then
+# those given only as chosen; the Selected list's own order otherwise.
+check 0 'm\nz\nb\na\n' '' pick many all --selected m z b a
+check 0 'z\nb\na\nm\n' '' pick many all --order input --selected m z b a
+check 0 'b\na\nb\nc\n' '' pick many all --order=input --selected c b a b
+check 0 'm\nz\nb\na\n' '' pick many all --order list --selected m z b a
+
+# --separator: the chosen items on one line; nothing at all when none is chosen.
+check 0 'c, a, b\n' '' pick many all --separator ', ' c a b
+check 0 'ab\n' '' pick many all --separator '' a b
+check 0 '' '' pick many ok --separator , a b
+check 0 'c|b\n' '' pick many all --separator '|' --order input c b
+
+# The buttons' captions, and a line of text, which the dialogs' designs have room for only in the
+# window title.
+script labels 'expect ok_button.button_text.value "Install"' 'expect cancel_button.button_text.value "Not now"' \
+  'expect title " "' 'click ok_button'
+check 0 '' '' pick many labels --ok-label Install --cancel-label 'Not now' a
+check 0 '\n' '' pick one labels --ok-label Install --cancel-label 'Not now' a
+script text_only 'expect title "Choose the packages"' 'expect Available_Label.value "   Available:"' 'click ok_button'
+check 0 '' '' pick many text_only --text 'Choose the packages' a
+script text_and_title 'expect title "Install - Choose one"' 'expect Selections_Label.value "   Select One:"' \
+  'click ok_button'
+check 0 '\n' '' pick one text_and_title --title Install --text 'Choose one' a
+
+# --default-item: the item current at the start, scrolled into view (the last of the 18 rows in
+# view); OK alone then answers it. An item that is not there leaves the dialog as it would be
+# without it.
+script default_one 'expect Selections.theList.list.value "item 300"' 'expect Selections.theList.scroll (0, 67680)' \
+  'click ok_button'
+feed "$(printf 'item %d\\n' $(seq 500))"
+check 0 'item 300\n' '' pick one default_one --default-item 'item 300'
+input=
+check 0 '\n' '' pick one ok --default-item nothing a b
+script default_many 'expect Available.theList.list.value "beta"' 'click Add_Button' 'click ok_button'
+check 0 'beta\n' '' pick many default_many --default-item beta alpha beta gamma
+
 # The titled launcher: the titles given, the design's text for the others.
 script titled_many 'expect title "Pick some"' 'expect Available_Label.value "   Available:"' \
   'expect Selected_Label.value "Chosen:"' 'click ok_button'
