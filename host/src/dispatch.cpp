@@ -268,6 +268,7 @@ UIObject hitTest(Form form, Point p) {
 }
 
 void mousePress(Form form, Point p, bool doubleClick) {
+    if (!Runtime::instance().checkFormThread("input::mousePress")) return;
     FormInstance* f = instanceOf(form);
     if (!f) return;
     FormScope scope(f);
@@ -297,6 +298,7 @@ void mousePress(Form form, Point p, bool doubleClick) {
 }
 
 void mouseRelease(Form form, Point p) {
+    if (!Runtime::instance().checkFormThread("input::mouseRelease")) return;
     FormInstance* f = instanceOf(form);
     if (!f) return;
     FormScope scope(f);
@@ -316,6 +318,7 @@ void mouseRelease(Form form, Point p) {
 }
 
 void key(Form form, std::string_view vk, Modifiers m) {
+    if (!Runtime::instance().checkFormThread("input::key")) return;
     FormInstance* f = instanceOf(form);
     if (!f) return;
     FormScope scope(f);
@@ -352,7 +355,20 @@ void text(Form form, std::string_view typed) {
 }
 
 void closeRequest(Form form) {
+    if (!Runtime::instance().checkFormThread("input::closeRequest")) return;
     if (FormInstance* f = instanceOf(form)) requestClose(f);
+}
+
+void applicationQuit() {
+    if (!Runtime::instance().checkFormThread("input::applicationQuit")) return;
+    bool ended = false;
+    for (auto& f : detail::state().open) {
+        detail::WaitState& w = *f->wait;
+        if (!w.waiting || w.returned || w.quit) continue;
+        w.quit = true;
+        ended = true;
+    }
+    if (ended) detail::state().display->waitMayEnd();
 }
 
 bool pointOf(UIObject object, LongInt item, Point& out) {

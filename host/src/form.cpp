@@ -136,7 +136,20 @@ DesignRow designRow(ObjectClass cls, std::string name, std::string inside, Rect 
     return row;
 }
 
+namespace {
+
+// Opening a form from another thread than the forms' fails like any open that cannot be done.
+bool openHere(OpenResult& refused) {
+    std::string why;
+    if (Runtime::instance().checkFormThread("Form.open", &why)) return true;
+    refused = OpenResult::failure(std::move(why));
+    return false;
+}
+
+}  // namespace
+
 OpenResult Form::open(std::string_view path) {
+    if (OpenResult refused; !openHere(refused)) return refused;
     std::shared_ptr<detail::Module> module;
     OpenResult loaded = detail::loadModule(path, ModuleKind::Form, module);
     if (!loaded) return loaded;
@@ -145,7 +158,10 @@ OpenResult Form::open(std::string_view path) {
     return openInstance(*this, *def, std::move(module));
 }
 
-OpenResult Form::open(const FormDefinition& definition) { return openInstance(*this, definition, nullptr); }
+OpenResult Form::open(const FormDefinition& definition) {
+    if (OpenResult refused; !openHere(refused)) return refused;
+    return openInstance(*this, definition, nullptr);
+}
 
 bool Form::isOpen() const { return root_.isValid(); }
 
@@ -157,6 +173,7 @@ String Form::title() const {
 }
 
 void Form::setTitle(String title) {
+    if (!Runtime::instance().checkFormThread("Form.setTitle")) return;
     FormInstance* f = instanceOf(root_);
     if (!f) return;
     f->title = std::move(title);
@@ -171,6 +188,7 @@ WindowFrame Form::frame() const {
 Rect Form::pageRect() const { return root_.rect(); }
 
 String Form::wait() {
+    if (!Runtime::instance().checkFormThread("Form.wait")) return {};
     FormInstance* f = instanceOf(root_);
     if (!f || f->wait->waiting) return {};
     std::shared_ptr<detail::WaitState> w = f->wait;
@@ -184,12 +202,13 @@ String Form::wait() {
     // A copy, since the hook may replace itself.
     if (const Runtime::WaitStarting hook = detail::state().waitStarting) hook(*this);
     detail::state().display->runModal(*this, [&] {
-        return w->returned || w->closeRequested || !root.isValid();
+        return w->returned || w->closeRequested || w->quit || !root.isValid();
     });
     return w->returned ? w->value : String();
 }
 
 void Form::formReturn(String value) {
+    if (!Runtime::instance().checkFormThread("Form.formReturn")) return;
     FormInstance* f = instanceOf(root_);
     if (!f || !f->wait->waiting || f->wait->returned) return;
     f->wait->returned = true;
@@ -198,6 +217,7 @@ void Form::formReturn(String value) {
 }
 
 void Form::close() {
+    if (!Runtime::instance().checkFormThread("Form.close")) return;
     if (FormInstance* f = instanceOf(root_)) detail::closeForm(f);
 }
 
@@ -216,6 +236,11 @@ UIObject Form::focusObject() const {
 UIObject Form::pressedObject() const {
     FormInstance* f = instanceOf(root_);
     return detail::handleOf(f ? f->pressed : nullptr);
+}
+
+bool Form::waitEndedByQuit() const {
+    FormInstance* f = instanceOf(root_);
+    return f && f->wait->quit;
 }
 
 bool Form::isWaiting() const {

@@ -249,6 +249,8 @@ void LibraryRef::close() {
 }
 
 OpenResult LibraryRef::open(std::string_view path, std::string_view interfaceId) {
+    if (std::string why; !Runtime::instance().checkFormThread("Library.open", &why))
+        return OpenResult::failure(std::move(why));
     close();
     std::shared_ptr<Module> module;
     OpenResult loaded = loadModule(path, ModuleKind::Library, module);

@@ -1,10 +1,12 @@
 // The runtime's private object model: nodes, form instances and the runtime's state.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "qx/display.hpp"
@@ -96,6 +98,7 @@ struct WaitState {
     bool waiting = false;
     bool returned = false;
     bool closeRequested = false;
+    bool quit = false;  // the application began to quit before the form returned a value
     String value;
 };
 
@@ -176,6 +179,8 @@ struct RuntimeState {
     bool updatesHeld = false;
     Runtime::Clock clock;  // empty: the steady clock
     Runtime::WaitStarting waitStarting;
+    // The thread that set the display up; no thread's id until one has. Read from any thread.
+    std::atomic<std::thread::id> formThread{};
 };
 
 RuntimeState& state();

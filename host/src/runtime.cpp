@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <dlfcn.h>
 #include <iostream>
+#include <thread>
 
 #include "node.hpp"
 
@@ -132,6 +133,7 @@ FormInstance::~FormInstance() {
 using detail::state;
 
 void delayScreenUpdates(bool hold) {
+    if (!Runtime::instance().checkFormThread("delayScreenUpdates")) return;
     auto& s = state();
     s.updatesHeld = hold;
     s.display->screenUpdatesDelayed(hold);
@@ -145,15 +147,18 @@ void delayScreenUpdates(bool hold) {
 }
 
 void setMouseShape(MouseShape shape) {
+    if (!Runtime::instance().checkFormThread("setMouseShape")) return;
     state().mouse = shape;
     state().display->mouseShapeChanged(shape);
 }
 
 void msgInfo(const String& title, const String& text) {
+    if (!Runtime::instance().checkFormThread("msgInfo")) return;
     state().display->messageBox(MessageKind::Info, title, text);
 }
 
 void msgStop(const String& title, const String& text) {
+    if (!Runtime::instance().checkFormThread("msgStop")) return;
     state().display->messageBox(MessageKind::Stop, title, text);
 }
 
@@ -165,10 +170,30 @@ Runtime& Runtime::instance() {
 }
 
 void Runtime::setDisplay(std::unique_ptr<Display> display) {
-    if (display) state().display = std::move(display);
+    if (!display) return;
+    state().display = std::move(display);
+    state().formThread = std::this_thread::get_id();
 }
 
-void Runtime::setNoDisplay(std::string why) { state().display = std::make_unique<detail::NoDisplay>(std::move(why)); }
+void Runtime::setNoDisplay(std::string why) {
+    state().display = std::make_unique<detail::NoDisplay>(std::move(why));
+    state().formThread = std::this_thread::get_id();
+}
+
+bool Runtime::onFormThread() const {
+    const std::thread::id forms = state().formThread;
+    return forms == std::thread::id() || forms == std::this_thread::get_id();
+}
+
+bool Runtime::checkFormThread(std::string_view call, std::string* why) const {
+    if (onFormThread()) return true;
+    std::string reason = std::string(call) +
+                         " was called from another thread than the one that runs the forms (the thread that set "
+                         "up the display), so it did nothing";
+    std::cerr << program_invocation_short_name << ": " << reason << std::endl;
+    if (why) *why = std::move(reason);
+    return false;
+}
 
 Display& Runtime::display() { return *state().display; }
 
@@ -224,6 +249,7 @@ MouseShape Runtime::mouseShape() const { return state().mouse; }
 bool Runtime::updatesHeld() const { return state().updatesHeld; }
 
 void Runtime::closeAll() {
+    if (!checkFormThread("Runtime::closeAll")) return;
     while (!state().open.empty()) detail::closeForm(state().open.back().get());
 }
 

@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <functional>
+#include <thread>
 
 #include "dialog_session.hpp"
 #include "qx/headless.hpp"
@@ -155,6 +156,13 @@ TEST_F(DialogTest, TheLastOutcomeTellsTheFalsesApart) {
              return lib->qx_selectTitledItems("T", available, "A", selected, "S");
          },
          DialogOutcome::NotAnswered, "", "the dialog was closed without an answer"},
+        {"the application quit",
+         [&] {
+             display->queue([] { input::applicationQuit(); });
+             listArray available{"a"}, selected;
+             return lib->qx_selectItems(available, selected);
+         },
+         DialogOutcome::NotAnswered, "", "the application quit while the dialog was open"},
         {"an array past what a list holds",
          [&] {
              listArray selected;
@@ -188,8 +196,74 @@ TEST_F(DialogTest, TheLastOutcomeTellsTheFalsesApart) {
         EXPECT_EQ(outcome.response, c.response);
         EXPECT_NE(outcome.why.find(c.why), String::npos) << outcome.why;
         EXPECT_EQ(outcome.why.empty(), c.why.empty()) << outcome.why;
+        EXPECT_EQ(outcome.applicationQuit, c.why.find("quit") != String::npos);
         EXPECT_TRUE(Runtime::instance().openForms().empty());
     }
+}
+
+// The forms run on the thread that set the display up. From any other, a launcher gives FALSE at
+// once, with the reason in that thread's own last outcome and a line on standard error; the other
+// entry points refuse as well; nothing opens, and the forms' thread goes on as if nothing was
+// asked.
+TEST_F(DialogTest, CallsFromAnotherThreadAreRefused) {
+    Form list;
+    ASSERT_TRUE(list.open(":QX_Utils:solopick"));
+    UIObject theList = list["theList"];
+    lib->qx_arrayToList(theList, listArray{"kept"}, true);
+
+    struct Seen {
+        bool twoList = true, titledTwoList = true, oneList = true, titledOneList = true;
+        listArray available{"a"}, selected{"b"};
+        String choice = "stale", titledChoice = "stale";
+        DialogOutcome outcome;
+        SmallInt found;
+        OpenResult form, library;
+        std::size_t openForms = 0;
+    } seen;
+    ::testing::internal::CaptureStderr();
+    std::thread([&] {
+        seen.twoList = lib->qx_selectItems(seen.available, seen.selected);
+        seen.titledTwoList = lib->qx_selectTitledItems("T", seen.available, "A", seen.selected, "S");
+        seen.oneList = lib->qx_selectItem(listArray{"a"}, seen.choice);
+        seen.titledOneList = lib->qx_selectTitledItem("T", listArray{"a"}, "L", seen.titledChoice);
+        seen.outcome = lib->lastDialogOutcome();
+        seen.found = lib->qx_findItem(theList, "kept", false);
+        lib->qx_clearList(theList);
+        Form other;
+        seen.form = other.open(":QX_Utils:duopick");
+        Library<QxUtils> handle;
+        seen.library = handle.open(kQxUtilsPath);
+    }).join();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+
+    EXPECT_FALSE(seen.twoList || seen.titledTwoList || seen.oneList || seen.titledOneList);
+    EXPECT_EQ(seen.available, listArray{"a"});
+    EXPECT_EQ(seen.selected, listArray{"b"});
+    EXPECT_EQ(seen.choice, "");
+    EXPECT_EQ(seen.titledChoice, "");
+    const std::string reason = "was called from another thread than the one that runs the forms";
+    EXPECT_EQ(seen.outcome.ending, DialogOutcome::NotOpened);
+    EXPECT_EQ(seen.outcome.why.rfind("QX_Utils.qx_selectTitledItem " + reason, 0), 0u) << seen.outcome.why;
+    EXPECT_TRUE(seen.found.isBlank());
+    EXPECT_FALSE(seen.form);
+    EXPECT_NE(seen.form.why.find("Form.open " + reason), std::string::npos) << seen.form.why;
+    EXPECT_FALSE(seen.library);
+    EXPECT_NE(seen.library.why.find("Library.open " + reason), std::string::npos) << seen.library.why;
+    for (const char* call : {"QX_Utils.qx_selectItems ", "QX_Utils.qx_selectTitledItems ", "QX_Utils.qx_selectItem ",
+                             "QX_Utils.qx_selectTitledItem ", "QX_Utils.qx_findItem ", "QX_Utils.qx_clearList ",
+                             "Form.open ", "Library.open "})
+        EXPECT_NE(said.find(call + reason), std::string::npos) << call << " in:\n" << said;
+
+    // The forms' thread saw none of it: its outcome, its list and its forms are as they were.
+    EXPECT_EQ(lib->lastDialogOutcome().ending, DialogOutcome::NoCall);
+    EXPECT_EQ(Runtime::instance().openForms().size(), 1u);
+    EXPECT_EQ(theList.listCount(), 1);
+    list.close();
+    clickLater("Selections.theList", 1);
+    clickLater("ok_button");
+    String choice;
+    EXPECT_TRUE(lib->qx_selectItem(listArray{"x", "y"}, choice));
+    EXPECT_EQ(choice, "x");
 }
 
 TEST_F(DialogTest, OneListSmoothSwitchIsNotCounted) {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs the toolkit into a fresh prefix, builds the example application on its own against it
-# with find_package, and runs it under a script: what an application developer does.
+# Installs the toolkit into a fresh prefix, builds the example applications on their own against
+# it with find_package, and runs them under a script: what an application developer does.
 # Usage: install_test.sh <build dir> <source dir> <c++ compiler> <c++ flags>
 set -euo pipefail
 build=$1 src=$2 cxx=$3 flags=$4
@@ -26,6 +26,16 @@ if [[ "$out" != "$expected" ]]; then
   exit 1
 fi
 echo "installed toolkit: example built with find_package and ran: $out"
+
+# A Qt application of its own, with the toolkit as a guest, built the same way, where the
+# toolkit was built with its Qt display.
+if [[ -f "$work/prefix/include/qx/qt.hpp" ]]; then
+  cmake -S "$src/examples/shop_window" -B "$work/shop" -G Ninja -DCMAKE_PREFIX_PATH="$work/prefix" \
+    -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" > "$work/shop-configure.log" \
+    || { cat "$work/shop-configure.log"; exit 1; }
+  cmake --build "$work/shop" > "$work/shop-build.log" || { cat "$work/shop-build.log"; exit 1; }
+  bash "$src/tests/examples/run_shop_window.sh" "$work/shop/shop_window" "$src"
+fi
 
 # qxpick is installed among the programs and finds the installed modules too.
 printf 'click Selections.theList 2\nclick ok_button\n' >"$work/pick.script"

@@ -79,7 +79,8 @@ public:
     Rect pageRect() const;
 
     // Runs the display's modal loop until the form calls formReturn, which gives that string,
-    // or until its window is closed by other means or the form closes, which give a blank.
+    // or until its window is closed by other means, the form closes or the application quits,
+    // which give a blank.
     String wait();
     void formReturn(String value);
     // Closing twice, or a form that already closed itself, does no harm.
@@ -95,6 +96,9 @@ public:
     UIObject pressedObject() const;
     // True while `wait` runs on this form.
     bool isWaiting() const;
+    // True when the form's last wait ended, blank, because the application began to quit
+    // (input::applicationQuit) before the form returned a value.
+    bool waitEndedByQuit() const;
 
     friend bool operator==(const Form& a, const Form& b) { return a.root_ == b.root_; }
 
