@@ -348,6 +348,7 @@ void key(Form form, std::string_view vk, Modifiers m) {
 }
 
 void text(Form form, std::string_view typed) {
+    if (!Runtime::instance().checkFormThread("input::text")) return;
     FormInstance* f = instanceOf(form);
     if (!f || !f->search.list) return;
     FormScope scope(f);
