@@ -174,6 +174,31 @@ void command(benchmark::State& state, Screen& screen, Texts t, std::size_t n, co
     paints.report(state);
 }
 
+// One keystroke in the search line of the Available list, with its paint: a character typed and
+// Backspace in turn, so that the text stays short and each step reads every item.
+void searchKeystroke(benchmark::State& state, Screen& screen, Texts t, std::size_t n) {
+    Dialog d(state, screen);
+    d.fill(sortedItems(n, t), {});
+    bool ok = d.click(d.available, 1);
+    qx::Modifiers ctrl;
+    ctrl.ctrl = true;
+    screen.driver().key(d.form, "VK_F", ctrl);
+    screen.paint();
+    ok = ok && view::listSearch(d.available).open;
+    const std::string typed = t == Texts::Decimal ? "VK_7" : "VK_Q";
+    PaintCount paints;
+    bool grow = true;
+    for (auto _ : state) {
+        const LongInt before = view::paintCount(d.form);
+        screen.driver().key(d.form, grow ? typed : "VK_BACK", {});
+        screen.paint();
+        paints.total += view::paintCount(d.form) - before;
+        grow = !grow;
+    }
+    if (!ok || !view::listSearch(d.available).open) state.SkipWithError("the search line did not open or closed");
+    paints.report(state);
+}
+
 // The titled launcher from its call to its answer: open, fill, one paint, OK, read back, close.
 void roundTrip(benchmark::State& state, Screen& screen, Texts t, std::size_t n) {
     qx::Library<QxUtils> lib;
@@ -267,6 +292,8 @@ void registerDialogBenchmarks(const std::string& prefix, ScreenFactory factory, 
                                                std::pair{"remove_all", "Remove_All"}, std::pair{"swap", "Swap"}})
                 add(benchName(prefix + "/" + name, t, n),
                     on([t, n, b = button](benchmark::State& s, Screen& sc) { command(s, sc, t, n, b); }));
+            add(benchName(prefix + "/search_keystroke", t, n),
+                on([t, n](benchmark::State& s, Screen& sc) { searchKeystroke(s, sc, t, n); }));
             add(benchName(prefix + "/launcher_round_trip", t, n),
                 on([t, n](benchmark::State& s, Screen& sc) { roundTrip(s, sc, t, n); }))
                 ->Unit(benchmark::kMillisecond);

@@ -60,6 +60,9 @@ std::vector<Goal> makeGoals() {
                      time(ref("qtdisplay/paint_unchanged")), {}, 50e-6});
         g.push_back({"paint after an item move vs a paint of the two lists' rectangles" + in,
                      time(ref("qtdisplay/move_paint")), {time(ref("qtdisplay/paint_two_lists"))}, 1});
+        // A search line's keystroke is seen at once when it and its paint fit in one frame at 60 Hz.
+        g.push_back({"search keystroke with paint in a list of 32,767, in seconds" + in,
+                     time(action("search_keystroke", t, n)), {}, 1.0 / 60});
         g.push_back({"open dialog with 2 x 16,383 to first paint vs tuned QListWidget dialog" + in,
                      time(action("open_to_first_paint", t, n)), {time(ref("qt/dialog_tuned"))}, 0.5});
         g.push_back({"qx_mergeArrays vs std::merge" + in, time(ref("lib/mergeArrays")), {time(ref("ref/std_merge"))},
@@ -75,7 +78,7 @@ std::vector<Goal> makeGoals() {
         const std::vector<std::string> memory = ref("memory/two_full_lists");
         g.push_back({"heap of two full lists (2 x 16,383) vs the same strings in two vectors" + in,
                      counter(memory, "heap_bytes"), {counter(memory, "vector_heap_bytes")}, 2});
-        for (const char* a : {"move", "select_all", "remove_all", "swap", "open_to_first_paint"})
+        for (const char* a : {"move", "select_all", "remove_all", "swap", "open_to_first_paint", "search_keystroke"})
             g.push_back({std::string("paints per ") + a + in, counter(action(a, t, n), "paints"), {}, 1, C::Exactly});
         g.push_back({"paints when nothing changed" + in, counter(action("paint_unchanged", t, n), "paints"), {}, 0,
                      C::Exactly});

@@ -252,6 +252,11 @@ TEST_F(DamageOfDialogTest, AfterEveryActionTheWindowShowsWhatAWholePaintWould) {
          [&] { form["Available_Label"].setValue("Stacked q\u0328\u0328\u0328\u0328 g\u0327\u0327\u0327"); }},
         {"click the first item of Available under it", [&] { click(form, item("Available.theList", 0)); }},
         {"and the second", [&] { click(form, item("Available.theList", 1)); }},
+        // The search line lies over a row of the list, so the rows under it paint with it.
+        {"Ctrl+F opens the search line", [&] { keyClick(form, Qt::Key_F, Qt::ControlModifier); }},
+        {"a digit typed into it", [&] { keyClick(form, Qt::Key_3); }},
+        {"F3 to the next match", [&] { keyClick(form, Qt::Key_F3); }},
+        {"Escape closes it", [&] { keyClick(form, Qt::Key_Escape); }},
     };
     for (const Action& a : actions) {
         SCOPED_TRACE(a.what);

@@ -3,6 +3,7 @@
 // controls. Lists draw only the rows in view, so a list of any length costs the same to paint.
 // On the screen, rows and scroll bars that show what they showed before are copied from the
 // window's pictures of them (paint_cache.hpp).
+#include <QFontMetrics>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QStyleOptionButton>
@@ -190,6 +191,7 @@ struct Painter {
     void field(const UIObject& o, const QRect& r);
     void button(const UIObject& o, const QRect& r);
     void list(const UIObject& o, Point at, const QRect& r);
+    void searchLine(const UIObject& o, Point at, const QRect& area, const QFont& font);
     void row(const QRect& line, const RowStyle& s, const RowLook& look, std::string_view text);
     void scrollBar(ScrollBar& bar);
     void frame(const UIObject& o, const QRect& r);
@@ -417,6 +419,7 @@ void Painter::list(const UIObject& o, Point at, const QRect& r) {
         else
             drawRow(p, line, style, qstring(view::listItem(o, item)));
     }
+    searchLine(o, at, area, font);
     p.restore();
 
     if (bar) {
@@ -426,6 +429,32 @@ void Painter::list(const UIObject& o, Point at, const QRect& r) {
         }
         this->scrollBar(scrollBar);
     }
+}
+
+// The search line, painted over the list's last row in view, or over its first row while the
+// current item is on the last one, so that the item found always shows: what has been typed on
+// the left, the counter on the right. It is drawn afresh with the list each time, never copied.
+void Painter::searchLine(const UIObject& o, Point at, const QRect& area, const QFont& font) {
+    const view::ListSearch search = view::listSearch(o);
+    if (!search.open) return;
+    const LongInt shown = view::listVisibleRows(o);
+    const bool currentOnLast = o.listSelection() - view::listTopRow(o) == shown && shown > 1;
+    const QRect line = rowRect(at, area, currentOnLast ? 0 : shown - 1).intersected(area);
+    if (!piece.intersects(line)) return;
+    p.save();
+    p.setClipRect(line, Qt::IntersectClip);
+    p.fillRect(line, QColor(255, 255, 225));
+    p.setPen(qcolor(colors::DarkGray));
+    p.drawRect(line.adjusted(0, 0, -1, -1));
+    p.setFont(font);
+    p.setPen(qcolor(colors::Black));
+    const QRect inside = line.adjusted(3, 0, -3, 0);
+    const QString counter = qstring(search.counter);
+    const int counterWidth = counter.isEmpty() ? 0 : QFontMetrics(font).horizontalAdvance(counter) + 6;
+    p.drawText(inside, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, counter);
+    p.drawText(inside.adjusted(0, 0, -counterWidth, 0), kRowTextFlags,
+               QStringLiteral("Find: ") + qstring(search.text));
+    p.restore();
 }
 
 void Painter::row(const QRect& line, const RowStyle& s, const RowLook& look, std::string_view text) {
@@ -570,8 +599,9 @@ QRegion damageOf(const Form& form, const FormWindow& widget) {
     for (const UIObject& o : view::changedObjects(form)) {
         const QRect ink = pixelsOf(o);
         const view::ChangedRows rows = view::changedRows(o);
-        // A list whose rows changed and nothing else needs only those of them that are in view.
-        if (o.objectClass() != ObjectClass::List || rows.all || rows.first == 0) {
+        // A list whose rows changed and nothing else needs only those of them that are in view;
+        // under an open search line all of them, since the line lies over one of them.
+        if (o.objectClass() != ObjectClass::List || rows.all || rows.first == 0 || view::listSearch(o).open) {
             damage += ink;
             continue;
         }

@@ -180,11 +180,33 @@ struct Painter {
 
 }  // namespace
 
+namespace {
+
+// The search line of a list, in reverse video over the row below the list, where its field's
+// border runs, or over its last row where the page ends there: what has been typed on the left,
+// the counter on the right. It goes over everything else on the page.
+void searchLine(Grid& grid, const UIObject& list, CellRect r, const CellRect& page) {
+    const view::ListSearch search = view::listSearch(list);
+    if (!search.open || r.cols < 2 || r.rows < 1) return;
+    const int y = r.bottom() < page.bottom() ? r.bottom() : r.bottom() - 1;
+    const CellRect line{r.col, y, r.cols, 1};
+    grid.fill(line, U' ', kReverse, page);
+    const String counter = search.counter.empty() ? String() : search.counter + " ";
+    const int counterWidth = textWidth(counter);
+    grid.text(line.right() - counterWidth, y, counter, kReverse, 0, intersect(line, page));
+    const CellRect textArea{line.col, y, std::max(0, line.cols - counterWidth - 1), 1};
+    grid.text(line.col, y, " Find: " + search.text, kReverse | kBold, 0, intersect(textArea, page));
+}
+
+}  // namespace
+
 void paintPage(Grid& grid, const Form& form, const FormLayout& layout, int col, int row, bool unicode) {
     Painter painter{grid, layout, col, row, unicode, form.pressedObject()};
     const CellRect page{col, row, layout.cols(), layout.rows()};
     grid.fill(page, U' ', 0, page);
     painter.children(form.root(), page);
+    for (const UIObject& o : form.objects())
+        if (o.objectClass() == ObjectClass::List && view::listSearch(o).open) searchLine(grid, o, painter.cells(o), page);
 }
 
 bool hasScrollBar(const UIObject& list) {
