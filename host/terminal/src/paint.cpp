@@ -156,24 +156,21 @@ struct Painter {
             }
             const unsigned attributes = item == selection ? kReverse : 0;
             grid.fill(line, U' ', attributes, inside);
-            grid.text(line.col, line.row, view::listItem(o, item), attributes, 0, inside);
+            // An item longer than the row ends in a mark that says there is more of it.
+            grid.text(line.col, line.row, fitToCells(view::listItem(o, item), line.cols, unicode), attributes, 0,
+                      inside);
         }
         if (bar) scrollBar(o, r, clip);
     }
 
     void scrollBar(const UIObject& o, const CellRect& r, const CellRect& clip) {
         const int x = r.right() - 1;
-        const LongInt count = o.listCount();
-        const LongInt rows = view::listVisibleRows(o);
-        const LongInt maxTop = std::max<LongInt>(1, count - rows);
-        const int track = std::max(0, r.rows - 2);
-        const int thumb = std::clamp(static_cast<int>(track * rows / std::max<LongInt>(1, count)), 1, std::max(1, track));
-        const int thumbAt = static_cast<int>((track - thumb) * std::min(view::listTopRow(o), maxTop) / maxTop);
+        const Thumb thumb = thumbOf(o, r);
         grid.put(x, r.row, unicode ? U'\u25b2' : U'^', 0, 0, &clip);
         grid.put(x, r.bottom() - 1, unicode ? U'\u25bc' : U'v', 0, 0, &clip);
-        for (int y = 0; y < track; ++y) {
-            const bool onThumb = y >= thumbAt && y < thumbAt + thumb;
-            grid.put(x, r.row + 1 + y, onThumb ? (unicode ? U'\u2588' : U'#') : (unicode ? U'\u2591' : U'|'), 0, 0, &clip);
+        for (int y = r.row + 1; y < r.row + 1 + thumb.track; ++y) {
+            const bool onThumb = y >= thumb.row && y < thumb.row + thumb.rows;
+            grid.put(x, y, onThumb ? (unicode ? U'\u2588' : U'#') : (unicode ? U'\u2591' : U'|'), 0, 0, &clip);
         }
     }
 };
@@ -185,28 +182,42 @@ namespace {
 // The search line of a list, in reverse video over the row below the list, where its field's
 // border runs, or over its last row where the page ends there: what has been typed on the left,
 // the counter on the right. It goes over everything else on the page.
-void searchLine(Grid& grid, const UIObject& list, CellRect r, const CellRect& page) {
+void searchLine(Grid& grid, const UIObject& list, CellRect r, const CellRect& page, const CellRect& clip) {
     const view::ListSearch search = view::listSearch(list);
     if (!search.open || r.cols < 2 || r.rows < 1) return;
     const int y = r.bottom() < page.bottom() ? r.bottom() : r.bottom() - 1;
     const CellRect line{r.col, y, r.cols, 1};
-    grid.fill(line, U' ', kReverse, page);
+    grid.fill(line, U' ', kReverse, clip);
     const String counter = search.counter.empty() ? String() : search.counter + " ";
     const int counterWidth = textWidth(counter);
-    grid.text(line.right() - counterWidth, y, counter, kReverse, 0, intersect(line, page));
+    grid.text(line.right() - counterWidth, y, counter, kReverse, 0, intersect(line, clip));
     const CellRect textArea{line.col, y, std::max(0, line.cols - counterWidth - 1), 1};
-    grid.text(line.col, y, " Find: " + search.text, kReverse | kBold, 0, intersect(textArea, page));
+    grid.text(line.col, y, " Find: " + search.text, kReverse | kBold, 0, intersect(textArea, clip));
 }
 
 }  // namespace
 
-void paintPage(Grid& grid, const Form& form, const FormLayout& layout, int col, int row, bool unicode) {
+void paintPage(Grid& grid, const Form& form, const FormLayout& layout, int col, int row, bool unicode,
+               const CellRect& view) {
     Painter painter{grid, layout, col, row, unicode, form.pressedObject()};
     const CellRect page{col, row, layout.cols(), layout.rows()};
-    grid.fill(page, U' ', 0, page);
-    painter.children(form.root(), page);
+    const CellRect shown = intersect(page, view);
+    grid.fill(shown, U' ', 0, shown);
+    painter.children(form.root(), shown);
     for (const UIObject& o : form.objects())
-        if (o.objectClass() == ObjectClass::List && view::listSearch(o).open) searchLine(grid, o, painter.cells(o), page);
+        if (o.objectClass() == ObjectClass::List && view::listSearch(o).open)
+            searchLine(grid, o, painter.cells(o), page, shown);
+}
+
+Thumb thumbOf(const UIObject& list, const CellRect& r) {
+    const LongInt count = list.listCount();
+    const LongInt rows = view::listVisibleRows(list);
+    Thumb t;
+    t.maxTop = std::max<LongInt>(1, count - rows);
+    t.track = std::max(0, r.rows - 2);
+    t.rows = std::clamp(static_cast<int>(t.track * rows / std::max<LongInt>(1, count)), 1, std::max(1, t.track));
+    t.row = r.row + 1 + static_cast<int>((t.track - t.rows) * std::min(view::listTopRow(list), t.maxTop) / t.maxTop);
+    return t;
 }
 
 bool hasScrollBar(const UIObject& list) {
