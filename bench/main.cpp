@@ -89,6 +89,7 @@ int main(int argc, char** argv) {
 
     qxbench::registerLibraryBenchmarks();
     qxbench::registerMemoryBenchmarks();
+    qxbench::registerModuleBenchmarks();
     qxbench::registerDialogBenchmarks("headless", qxbench::headlessScreen, false);
 #ifdef QXBENCH_QT
     qxbench::registerQtBenchmarks();

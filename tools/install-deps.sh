@@ -16,7 +16,7 @@ set -euo pipefail
 
 group_build=(
   cmake ninja-build g++ make
-  qt6-base-dev libxcb1-dev libncurses-dev
+  qt6-base-dev libxcb1-dev libncurses-dev pkgconf
   fonts-liberation2 fontconfig
 )
 group_test=(

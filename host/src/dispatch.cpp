@@ -212,15 +212,15 @@ void typeAhead(Node* list, char c) {
     t.list = list;
     t.last = now;
     if (fresh) t.prefix.clear();
+    t.sameKey = t.prefix.empty() || (t.sameKey && t.prefix.front() == c);
     t.prefix += c;
 
     UIObject l = detail::handleOf(list);
     const LongInt count = l.listCount();
     const LongInt sel = l.listSelection();
     if (count == 0) return;
-    const bool sameKey = t.prefix.find_first_not_of(c) == std::string::npos;
-    const std::string_view wanted = sameKey ? std::string_view(t.prefix).substr(0, 1) : std::string_view(t.prefix);
-    const LongInt first = sel == 0 ? 1 : (sameKey ? sel % count + 1 : sel);
+    const std::string_view wanted = t.sameKey ? std::string_view(t.prefix).substr(0, 1) : std::string_view(t.prefix);
+    const LongInt first = sel == 0 ? 1 : (t.sameKey ? sel % count + 1 : sel);
     for (LongInt step = 0; step < count; ++step) {
         const LongInt candidate = (first - 1 + step) % count + 1;
         if (startsWithNoCase(list->items[static_cast<std::size_t>(candidate - 1)], wanted)) {

@@ -98,6 +98,9 @@ void giveInitialFocus(FormInstance& f) {
 
 OpenResult openInstance(Form& handle, const FormDefinition& def, std::shared_ptr<detail::Module> module) {
     if (!def.design) return OpenResult::failure("the form has no design");
+    if (detail::state().waits >= kMaxNestedWaits)
+        return OpenResult::failure(std::to_string(kMaxNestedWaits) +
+                                   " forms are waiting one inside another, the most there can be");
     auto owned = std::make_unique<FormInstance>();
     FormInstance* f = owned.get();
     f->module = std::move(module);
@@ -190,15 +193,21 @@ Rect Form::pageRect() const { return root_.rect(); }
 String Form::wait() {
     if (!Runtime::instance().checkFormThread("Form.wait")) return {};
     FormInstance* f = instanceOf(root_);
-    if (!f || f->wait->waiting) return {};
+    int& waits = detail::state().waits;
+    if (!f || f->wait->waiting || waits >= kMaxNestedWaits) return {};
     std::shared_ptr<detail::WaitState> w = f->wait;
     *w = detail::WaitState{};
     w->waiting = true;
+    ++waits;
     const UIObject root = root_;
     struct Reset {
         detail::WaitState& w;
-        ~Reset() { w.waiting = false; }
-    } reset{*w};
+        int& waits;
+        ~Reset() {
+            w.waiting = false;
+            --waits;
+        }
+    } reset{*w, waits};
     // A copy, since the hook may replace itself.
     if (const Runtime::WaitStarting hook = detail::state().waitStarting) hook(*this);
     detail::state().display->runModal(*this, [&] {

@@ -103,9 +103,12 @@ struct WaitState {
 };
 
 // Type-ahead in a list: what has been typed into which list, and when the last character came.
+// Whether the prefix is one character typed again and again is kept with it, so that a key
+// costs the same however long the prefix has grown: a paste into a terminal types it all.
 struct TypeAhead {
     const Node* list = nullptr;
     std::string prefix;
+    bool sameKey = false;  // every character of the prefix is its first
     std::chrono::milliseconds last{};
 };
 
@@ -177,6 +180,7 @@ struct RuntimeState {
     std::size_t liveModules = 0;
     MouseShape mouse = MouseShape::MouseArrow;
     bool updatesHeld = false;
+    int waits = 0;  // Form::wait calls running, one inside another
     Runtime::Clock clock;  // empty: the steady clock
     Runtime::WaitStarting waitStarting;
     // The thread that set the display up; no thread's id until one has. Read from any thread.

@@ -53,7 +53,9 @@ private:
 RuntimeState& state() {
     static RuntimeState* s = [] {
         auto* st = new RuntimeState;  // never destroyed: modules may still refer to it at exit
-        st->display = std::make_unique<NoDisplay>("no display has been set up in this program");
+        st->display = std::make_unique<NoDisplay>(
+            "no display has been set up in this program: install one (qx::headless::install(), "
+            "qx::qt::install(), Runtime::setDisplay) or run the program through a qx::program::Session");
         return st;
     }();
     return *s;

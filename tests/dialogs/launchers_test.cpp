@@ -2,7 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <string>
 #include <thread>
 
 #include "dialog_session.hpp"
@@ -93,9 +97,26 @@ TEST_F(DialogTest, LaunchersWithNoDisplaySayWhyOnce) {
 
 // Thousands of round trips leave nothing behind: no open form, no extra module or library
 // (and, under the sanitizers, no leak).
+// Whether the process has a file of that name mapped.
+bool isMapped(const std::string& fileName) {
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);)
+        if (line.ends_with("/" + fileName)) return true;
+    return false;
+}
+
+std::size_t openDescriptors() {
+    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                                                  std::filesystem::directory_iterator()));
+}
+
+// Each round trip loads its dialog's module and unloads it again, down to the system loader: no
+// file stays mapped and no descriptor stays open once the last form or handle that needs it has
+// closed.
 TEST_F(DialogTest, RoundTripsLeaveNothingBehind) {
     const std::size_t modules = Runtime::instance().loadedModuleCount();
     const std::size_t libraries = Runtime::instance().openLibraryCount();
+    const std::size_t descriptors = openDescriptors();
     for (int i = 0; i < 2000; ++i) {
         listArray available{"a", "b", "c"};
         listArray selected{"d"};
@@ -118,6 +139,12 @@ TEST_F(DialogTest, RoundTripsLeaveNothingBehind) {
     EXPECT_TRUE(Runtime::instance().openForms().empty());
     EXPECT_EQ(Runtime::instance().loadedModuleCount(), modules);
     EXPECT_EQ(Runtime::instance().openLibraryCount(), libraries);
+    EXPECT_EQ(openDescriptors(), descriptors);
+    EXPECT_FALSE(isMapped("duopick.so"));
+    EXPECT_FALSE(isMapped("solopick.so"));
+    ASSERT_TRUE(isMapped("QX_UTILS.so"));
+    lib.close();
+    EXPECT_FALSE(isMapped("QX_UTILS.so"));
 }
 
 // Every way out of a launcher, as lastDialogOutcome tells it: the FALSE of a user who did not

@@ -224,6 +224,37 @@ TEST_F(LoopsTest, NestedWaitsReturnInnermostFirst) {
     EXPECT_EQ(innerAnswer, "done");
 }
 
+// Each level's Go opens the next and waits on it, through real clicks: past the limit of nested
+// waits the form one level deeper does not open, with why, however often Go is clicked, and the
+// levels unwind from the innermost.
+TEST_F(LoopsTest, NestedWaitsStopAtTheirLimit) {
+    std::vector<Form> levels;
+    std::vector<std::string> refused;
+    std::function<void(Form)> goesDeeper = [&](Form form) {
+        form["Go"].on("pushButton", [&, form](UIObject, Event&) mutable {
+            Form next;
+            if (OpenResult r = next.open(dialogForm()); !r) {
+                refused.push_back(r.why);
+                return;
+            }
+            goesDeeper(next);
+            levels.push_back(next);
+            const String answer = next.wait();
+            next.close();
+            form.formReturn(answer + "<");
+        });
+    };
+    Form top = open();
+    goesDeeper(top);
+    const int clicks = kMaxNestedWaits + 36;
+    for (int i = 0; i < clicks; ++i) then([&] { click((levels.empty() ? top : levels.back())["Go"]); });
+    then([&] { click(levels.back()["Done"]); });
+    EXPECT_EQ(top.wait(), "done" + std::string(kMaxNestedWaits - 1, '<'));
+    EXPECT_EQ(levels.size(), static_cast<std::size_t>(kMaxNestedWaits - 1));
+    EXPECT_EQ(refused, std::vector<std::string>(clicks - (kMaxNestedWaits - 1),
+                                                "64 forms are waiting one inside another, the most there can be"));
+}
+
 TEST_F(LoopsTest, AStopInsideNestedWaitsUnwindsToTheCallerOnce) {
     Form outer = open();
     bool innerReturned = false;

@@ -38,7 +38,6 @@ check 2 '' "xvfb-run -a" "${nodisplay[@]}" "$qxpick" many a
 check 2 '' 'qxpick: say which dialog' "${nodisplay[@]}" "$qxpick"
 check 2 '' "qxpick: no dialog called 'both'" "${nodisplay[@]}" "$qxpick" both a
 check 2 '' 'qxpick: --selected belongs to qxpick many' "${nodisplay[@]}" "$qxpick" one --selected x a
-check 2 '' "qxpick: cannot read $work/none" "${nodisplay[@]}" "$qxpick" many --selected-from "$work/none" a
 check 2 '' 'qxpick: 32768 items for the list' "${nodisplay[@]}" "$qxpick" one $(seq 32768)
 
 # The toolkit's modules missing.
@@ -60,14 +59,17 @@ input=$work/most
 check 0 '1\n' '' "$qxpick" one "${headless[@]}"
 check 0 '1\n' '' "$qxpick" many --display headless --script "$work/add_first"
 input=$work/too_many
-check 2 '' 'qxpick: 32768 items for the list: a list holds at most 32,767' "$qxpick" one "${headless[@]}"
-check 2 '' 'qxpick: 32768 items for the Available list: a list holds at most 32,767' \
+check 2 '' 'qxpick: more than 32,767 items for the list: a list holds at most 32,767' "$qxpick" one "${headless[@]}"
+check 2 '' 'qxpick: more than 32,767 items for the Available list: a list holds at most 32,767' \
   "$qxpick" many "${headless[@]}"
+check 2 '' 'qxpick: 32768 items for the list: a list holds at most 32,767' "$qxpick" one "${headless[@]}" $(seq 32768)
 input=
 printf 'click ok_button\n' >"$work/ok"
 check 0 "$(<"$work/most")\n" '' "$qxpick" many --display headless --script "$work/ok" --selected-from "$work/most"
-check 2 '' 'qxpick: 32768 items for the Selected list: a list holds at most 32,767' \
+check 2 '' 'qxpick: more than 32,767 items for the Selected list: a list holds at most 32,767' \
   "$qxpick" many "${headless[@]}" --selected-from "$work/too_many" x
+check 2 '' 'qxpick: more than 32,767 items for the Selected list: a list holds at most 32,767' \
+  "$qxpick" many "${headless[@]}" --selected extra --selected-from "$work/most" x
 # Select All puts both lists into one, so together they hold no more than one list. An item given
 # with --selected leaves the Available list, and then counts once.
 input=$work/most

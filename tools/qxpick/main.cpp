@@ -3,8 +3,11 @@
 // The dialogs are reached only through the library's launchers, as any application reaches them;
 // what qxpick adds to them (the buttons' captions, the item current at the start) it sets as the
 // dialog's wait begins.
-#include <filesystem>
-#include <fstream>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 #include <optional>
 
@@ -23,6 +26,7 @@ using script::kExitUsage;
 using program::Session;
 
 constexpr int kExitCancelled = 1;
+constexpr std::size_t kMaxListItems = kSmallIntMax;
 
 // Options of one command only, refused with the other.
 const std::vector<std::string> kManyOnly{"--available-title", "--selected-title", "--selected",
@@ -44,8 +48,7 @@ void declare(Session& session) {
         .option({"--selected-title", "TEXT", "many: the caption above the Selected list"})
         .option({"--selected", "ITEM", "many: start with ITEM in the Selected list (may be repeated)"})
         .option({"--selected-from", "FILE", "many: start with the items of FILE in the Selected list"})
-        .option({"--order", "list|input", "many: print the chosen items in the Selected list's order (list, the\n"
-                                          "default) or in the order they came in (input)"})
+        .option({"--order", "list|input", "many: print the chosen items in the Selected list's order or as they came in"})
         .option({"--separator", "STR", "many: print the chosen items on one line, STR between them"})
         .option({"--list-title", "TEXT", "one: the caption above the list"})
         .note("Any title option, and --text, shows the dialog with the titles given and the design's\n"
@@ -64,7 +67,7 @@ void declare(Session& session) {
               "  find . -type f -print0 | qxpick many -0 | xargs -0 -r rm --");
 }
 
-// What the command line asks for, read and checked whole before any display is looked for.
+// What the command line asks for, checked whole before any display is looked for.
 struct Request {
     bool many = false;
     qxpick::Lists lists;  // for one, the items are the Available list's
@@ -79,13 +82,34 @@ void checkSize(Session& s, LongInt items, const char* which) {
         s.fail(kExitUsage, std::to_string(items) + " items for the " + which + ": a list holds at most 32,767");
 }
 
+// Appends the items of a source (standard input or a file) to a list, or stops the run with why
+// it cannot: a source that cannot be read is no empty list.
+void readInto(Session& s, int fd, const std::string& source, const char* list, char separator,
+              std::vector<String>& items) {
+    const std::size_t room = items.size() < kMaxListItems ? kMaxListItems - items.size() : 0;
+    const qxpick::ItemsRead read = qxpick::readItems(fd, separator, room, items);
+    switch (read.end) {
+        case qxpick::ItemsRead::End::Whole: return;
+        case qxpick::ItemsRead::End::Failed:
+            s.fail(kExitUsage, "cannot read " + source + ": " +
+                                   (read.error == EBADF ? "it is closed or not open for reading" : std::strerror(read.error)));
+        case qxpick::ItemsRead::End::TooMany:
+            s.fail(kExitUsage, "more than 32,767 items for the " + std::string(list) + ": a list holds at most 32,767");
+        case qxpick::ItemsRead::End::TooLong:
+            s.fail(kExitUsage, source + " holds more than 64 MiB, the most qxpick reads from one source");
+    }
+}
+
 listArray selectedAtStart(Session& s, char separator) {
     std::vector<String> selected = s.values("--selected");
     for (const std::string& file : s.values("--selected-from")) {
-        std::ifstream in(file, std::ios::binary);
-        std::error_code ec;
-        if (!in || std::filesystem::is_directory(file, ec)) s.fail(kExitUsage, "cannot read " + file);
-        for (String& item : qxpick::readItems(in, separator)) selected.push_back(std::move(item));
+        const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0) s.fail(kExitUsage, "cannot read " + file + ": " + std::strerror(errno));
+        struct Closer {
+            int fd;
+            ~Closer() { ::close(fd); }
+        } closer{fd};
+        readInto(s, fd, file, "Selected list", separator, selected);
     }
     return listArray(std::move(selected));
 }
@@ -107,19 +131,27 @@ Request readRequest(Session& s) {
         s.fail(kExitUsage, "--separator and --null both say how the results are written: give one of them");
     r.separator = s.value("--separator");
     r.terminator = s.given("--null") ? '\0' : '\n';
+    checkSize(s, static_cast<LongInt>(args.size() - 1), r.many ? "Available list" : "list");
+    return r;
+}
 
-    const listArray items = args.size() > 1 ? listArray(std::vector<String>(args.begin() + 1, args.end()))
-                                            : qxpick::readItems(std::cin, r.terminator);
+// The items, from the command line or standard input, and those chosen at the start, read once
+// the display is set up, so that a display that cannot be had is told before input is waited for.
+// Refused before any dialog opens: more than the lists can hold, apart or together.
+void readLists(Session& s, Request& r) {
+    const std::vector<std::string>& args = s.arguments();
+    std::vector<String> given(args.begin() + 1, args.end());
+    if (given.empty())
+        readInto(s, STDIN_FILENO, "standard input", r.many ? "Available list" : "list", r.terminator, given);
+    const listArray items(std::move(given));
     const listArray selected = r.many ? selectedAtStart(s, r.terminator) : listArray();
     r.lists = qxpick::divide(items, selected);
     const LongInt available = r.lists.available.size(), chosen = r.lists.selected.size();
-    checkSize(s, available, r.many ? "Available list" : "list");
     checkSize(s, chosen, "Selected list");
     // Select All merges the two lists into one, which then holds them all.
     if (available + chosen > kSmallIntMax)
         s.fail(kExitUsage, std::to_string(available) + " items for the Available list and " + std::to_string(chosen) +
                                " for the Selected list: the two lists together hold at most 32,767");
-    return r;
 }
 
 // The launcher's dialog, once it is filled: the captions of its buttons and its current item.
@@ -182,7 +214,8 @@ int pickOne(Session& s, QxUtils& lib, const Request& r) {
     return 0;
 }
 
-int pick(Session& s, const Request& r) {
+int pick(Session& s, Request& r) {
+    readLists(s, r);
     Library<QxUtils> lib;
     if (OpenResult opened = lib.open(kQxUtilsPath); !opened)
         s.fail(kExitCannotOpen, "cannot open the toolkit's library " + std::string(kQxUtilsPath) + ": " + opened.why);

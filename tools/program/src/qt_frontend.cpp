@@ -1,5 +1,5 @@
-// The Qt display as a program's frontend: the one QApplication of the process, the display in
-// the runtime, and the scripted user's driver.
+// The Qt display's plug-in: the one QApplication of the process, the display in the runtime, and
+// the scripted user's driver.
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
@@ -100,11 +100,13 @@ private:
     std::unique_ptr<qt::QtDriver> driver_;
 };
 
-}  // namespace
-
 std::unique_ptr<Frontend> makeQtFrontend(const char* programName, std::string& error) {
     if (!QApplication::instance() && !qt::windowsAvailable(error)) return nullptr;
     return std::make_unique<QtFrontend>(programName);
 }
 
+}  // namespace
+
 }  // namespace qx::program
+
+QX_DISPLAY_PLUGIN(qx::program::makeQtFrontend)
