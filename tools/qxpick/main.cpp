@@ -219,9 +219,18 @@ int pick(Session& s, Request& r) {
     Library<QxUtils> lib;
     if (OpenResult opened = lib.open(kQxUtilsPath); !opened)
         s.fail(kExitCannotOpen, "cannot open the toolkit's library " + std::string(kQxUtilsPath) + ": " + opened.why);
-    Runtime::instance().setWaitStarting([&s, many = r.many](Form dialog) { adjust(s, many, std::move(dialog)); });
-    const int status = r.many ? pickMany(s, *lib, r) : pickOne(s, *lib, r);
-    Runtime::instance().setWaitStarting(nullptr);
+    // Set for the one dialog, and taken back however its launcher ends.
+    struct Adjusting {
+        Adjusting(const Session& s, bool many) {
+            Runtime::instance().setWaitStarting([&s, many](Form dialog) { adjust(s, many, std::move(dialog)); });
+        }
+        ~Adjusting() { Runtime::instance().setWaitStarting(nullptr); }
+    };
+    int status = 0;
+    {
+        const Adjusting adjusting(s, r.many);
+        status = r.many ? pickMany(s, *lib, r) : pickOne(s, *lib, r);
+    }
     // A choice that never reached the caller must not look like an answer.
     if (!std::cout.flush()) s.fail(kExitUsage, "cannot write the choice to standard output");
     return status;
