@@ -172,8 +172,9 @@ void attachImageButton(const State& state, UIObject button, const char* sourceFi
 }
 
 // The list field and its list object share one key handler, so the key moves one item whichever
-// of the two holds the focus, and goes no further.
-void attachListField(UIObject field, const char* imageButton, const char* moveKey) {
+// of the two holds the focus, and goes no further. In keyboard mode Alt with the arrow that points
+// at the other list moves as well: screen readers take Insert for themselves.
+void attachListField(UIObject field, const char* imageButton, const char* moveKey, const char* arrowKey) {
     field.on("setFocus", [](UIObject self, Event&) { self.form().call("updateButtons"); });
     field.on("removeFocus", [imageButton](UIObject self, Event&) {
         self[imageButton].call("disableButton");
@@ -183,8 +184,9 @@ void attachListField(UIObject field, const char* imageButton, const char* moveKe
         Event fresh;
         self[imageButton].callHandler("pushButton", fresh);
     });
-    const Handler keys = [imageButton, moveKey](UIObject self, Event& e) {
-        if (e.vChar() != moveKey) return;
+    const Handler keys = [imageButton, moveKey, arrowKey](UIObject self, Event& e) {
+        const bool arrow = e.vChar() == arrowKey && e.modifiers().alt && Runtime::instance().keyboardMode();
+        if (e.vChar() != moveKey && !arrow) return;
         Event fresh;
         self[imageButton].callHandler("pushButton", fresh);
         e.disableDefault();
@@ -207,14 +209,18 @@ void attach(UIObject form) {
         updateButtons(self);
         return Value{};
     });
-    // The page key trap: every key that reaches the page loses its default processing.
-    form["#PAGE2"].on("keyPhysical", [](UIObject, Event& e) { e.disableDefault(); });
+    // The page key trap: every key that reaches the page loses its default processing. Keyboard
+    // mode lets the keys through, so that OK and Cancel take Enter, Space, Tab and Escape as any
+    // button does.
+    form["#PAGE2"].on("keyPhysical", [](UIObject, Event& e) {
+        if (!Runtime::instance().keyboardMode()) e.disableDefault();
+    });
 
     dialogs::attachOkCancel(form);
     attachImageButton(state, form["Add_Button"], "Available", "Selected");
     attachImageButton(state, form["Remove_Button"], "Selected", "Available");
-    attachListField(form["Available"], "Add_Button", "VK_INSERT");
-    attachListField(form["Selected"], "Remove_Button", "VK_DELETE");
+    attachListField(form["Available"], "Add_Button", "VK_INSERT", "VK_RIGHT");
+    attachListField(form["Selected"], "Remove_Button", "VK_DELETE", "VK_LEFT");
 
     form["Select_All"].on("pushButton", [state](UIObject self, Event&) { selectAll(state, self.form().root()); });
     form["Remove_All"].on("pushButton", [state](UIObject self, Event&) { removeAll(state, self.form().root()); });

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <dlfcn.h>
 #include <iostream>
 
@@ -49,10 +50,24 @@ private:
 
 }  // namespace
 
+namespace {
+
+// Whether the user's environment asks for keyboard mode: QX_KEYBOARD set to 1, on, yes or true,
+// in any case.
+bool environmentAsksForKeyboard() {
+    const char* v = std::getenv("QX_KEYBOARD");
+    if (!v) return false;
+    const std::string value = lower(v);
+    return value == "1" || value == "on" || value == "yes" || value == "true";
+}
+
+}  // namespace
+
 RuntimeState& state() {
     static RuntimeState* s = [] {
         auto* st = new RuntimeState;  // never destroyed: modules may still refer to it at exit
         st->display = std::make_unique<NoDisplay>("no display has been set up in this program");
+        st->keyboardInEnvironment = environmentAsksForKeyboard();
         return st;
     }();
     return *s;
@@ -220,6 +235,29 @@ std::size_t Runtime::openLibraryCount() const { return state().libraries.size();
 MouseShape Runtime::mouseShape() const { return state().mouse; }
 
 bool Runtime::updatesHeld() const { return state().updatesHeld; }
+
+namespace {
+
+// Keyboard mode changes what the displays show on every form (focus marks, shortcuts, which
+// objects take the focus), so each open form is painted again.
+void changeKeyboardMode(bool& source, bool on) {
+    detail::RuntimeState& s = state();
+    const bool before = s.keyboardMode();
+    source = on;
+    if (s.keyboardMode() == before) return;
+    for (auto& f : s.open)
+        if (f->root && !f->root->children.empty()) detail::markAllRows(f->root->children.front().get());
+}
+
+}  // namespace
+
+void Runtime::setKeyboardMode(bool on) { changeKeyboardMode(state().keyboardAsked, on); }
+
+bool Runtime::keyboardMode() const { return state().keyboardMode(); }
+
+void Runtime::setScreenReaderRunning(bool running) { changeKeyboardMode(state().screenReader, running); }
+
+bool Runtime::screenReaderRunning() const { return state().screenReader; }
 
 void Runtime::closeAll() {
     while (!state().open.empty()) detail::closeForm(state().open.back().get());

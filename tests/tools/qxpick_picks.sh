@@ -55,12 +55,13 @@ input=
 check 0 '-x\n' '' pick one one_second -- -y -x
 check 2 '' 'qxpick: unknown option -y' pick one one_second -y -x
 
-# OK, Cancel and the window's close request; OK with nothing current in the one-list dialog.
+# OK, Cancel and the window's close request. qxpick is always in keyboard mode, so the one-list
+# dialog opens with its first item current, and OK at once picks it.
 check 0 '' '' pick many ok alpha
 check 1 '' '' pick many cancel alpha
 check 1 '' '' pick many close alpha
-check 0 '\n' '' pick one ok alpha
-check 0 '\0' '' pick one ok --null alpha
+check 0 'alpha\n' '' pick one ok alpha beta
+check 0 'alpha\0' '' pick one ok --null alpha beta
 check 1 '' '' pick one cancel alpha
 check 1 '' '' pick one close alpha
 script double 'dblclick Selections.theList 3'
@@ -85,12 +86,13 @@ script titled_one 'expect title "Open which file?"' 'expect Selections_Label.val
   'click Selections.theList 1' 'click ok_button'
 check 0 'a.txt\n' '' pick one titled_one --title 'Open which file?' a.txt b.txt
 script captioned_one 'expect title " "' 'expect Selections_Label.value "Files:"' 'click ok_button'
-check 0 '\n' '' pick one captioned_one --list-title=Files: a.txt
+check 0 'a.txt\n' '' pick one captioned_one --list-title=Files: a.txt
 # The plain launcher leaves the design as it is.
 script plain 'expect title " "' 'expect Selections_Label.value "   Select One:"' 'click ok_button'
-check 0 '\n' '' pick one plain a.txt
+check 0 'a.txt\n' '' pick one plain a.txt
 
-# No items at all: both dialogs open with empty lists.
+# No items at all: both dialogs open with empty lists, and OK in the one-list dialog gives the
+# blank answer of a dialog accepted with nothing current.
 script empty_many 'expect Available.theList.list.count 0' 'expect Selected.theList.list.count 0' 'click ok_button'
 script empty_one 'expect Selections.theList.list.count 0' 'click ok_button'
 check 0 '' '' pick many empty_many
@@ -98,7 +100,7 @@ check 0 '\n' '' pick one empty_one
 
 # The script's transcript goes to standard error, so standard output holds only the result.
 script shown 'show title' 'click ok_button'
-check 0 '\n' 'title = " "' pick one shown a
+check 0 'a\n' 'title = " "' pick one shown a
 # A script that runs out while the dialog waits cannot go on.
 script short 'click Selections.theList 1'
 check 2 '' 'qxpick: the script ended while Single_List_Selection_Dialog is still waiting' pick one short a

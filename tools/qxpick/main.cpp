@@ -9,6 +9,7 @@
 #include "items.hpp"
 #include "qx/program.hpp"
 #include "qx/qx_utils.hpp"
+#include "qx/runtime.hpp"
 #include "solopick/captions.hpp"
 
 namespace {
@@ -113,6 +114,8 @@ int pick(Session& s) {
     const listArray items = args.size() > 1 ? listArray(std::vector<String>(args.begin() + 1, args.end()))
                                             : qxpick::readItems(std::cin, separator);
 
+    // A shell user may have nothing but the keyboard, and a terminal perhaps no mouse at all.
+    Runtime::instance().setKeyboardMode(true);
     Library<QxUtils> lib;
     if (OpenResult r = lib.open(kQxUtilsPath); !r)
         s.fail(kExitCannotOpen, "cannot open the toolkit's library " + std::string(kQxUtilsPath) + ": " + r.why);

@@ -87,4 +87,11 @@ LongInt listTopRow(const UIObject& list);
 // The rows the list object's height holds, at least one.
 LongInt listVisibleRows(const UIObject& list);
 
+// In keyboard mode a push button's caption shows the button's shortcut: the first letter of the
+// first caption inside the button that holds that letter (in either case). The byte offset of
+// that letter in a Text object's value, or npos where the caption shows none.
+std::size_t shortcutMark(const UIObject& caption);
+// Whether a display shows where the focus is: in keyboard mode, on every object that holds it.
+bool showsFocus();
+
 }  // namespace qx::view

@@ -65,6 +65,21 @@ public:
     void setClock(Clock clock);
     std::chrono::milliseconds now() const;
 
+    // Keyboard mode lets a keyboard alone finish every dialog: Tab and Shift+Tab visit every
+    // object that takes the focus, Enter and Space push the focused button, Enter elsewhere
+    // pushes the form's default button, Escape leaves a dialog from anywhere, Alt with a
+    // command's letter pushes it, the lists have a move key that screen readers leave alone,
+    // and the displays show the focus and the shortcuts. It is off by default, so that the
+    // forms' own key behaviour holds as designed, and on as soon as one of these asks for it:
+    // the application (setKeyboardMode), the user, through the environment variable QX_KEYBOARD
+    // set to 1, on, yes or true when the runtime starts, or a screen reader that is running,
+    // which a display that can tell reports with setScreenReaderRunning. Forms read it when it
+    // matters, so a change takes effect at once, and every open form is painted again.
+    void setKeyboardMode(bool on);
+    bool keyboardMode() const;
+    void setScreenReaderRunning(bool running);
+    bool screenReaderRunning() const;
+
     // Open forms, oldest first; the last one is the active (topmost) form.
     std::vector<Form> openForms() const;
     Form activeForm() const;
