@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "items.hpp"
+#include "json.hpp"
 
 namespace qxbench {
 
@@ -147,15 +148,6 @@ std::string limitText(const Goal& g) {
     return buffer;
 }
 
-std::string jsonString(const std::string& s) {
-    std::string out = "\"";
-    for (char c : s) {
-        if (c == '"' || c == '\\') out += '\\';
-        out += c;
-    }
-    return out + "\"";
-}
-
 }  // namespace
 
 const std::vector<Goal>& goals() {
@@ -287,15 +279,16 @@ void GoalsJsonReporter::Finalize() {
     out << "\n  ],\n  \"goals\": [";
     bool first = true;
     const auto spread = [&](const char* name, const Spread& s) {
-        out << ", \"" << name << "\": {\"median\": " << s.median << ", \"low\": " << s.low << ", \"high\": " << s.high
-            << "}";
+        out << ", \"" << name << "\": {\"median\": " << jsonNumber(s.median) << ", \"low\": " << jsonNumber(s.low)
+            << ", \"high\": " << jsonNumber(s.high) << "}";
     };
     for (const Verdict& v : judge()) {
         const Goal& g = *v.goal;
         const char* compare = g.compare == Goal::Compare::AtMost  ? "at most"
                               : g.compare == Goal::Compare::Below ? "below"
                                                                   : "exactly";
-        out << (first ? "\n" : ",\n") << "    {\"goal\": " << jsonString(g.title) << ", \"limit\": " << g.limit
+        out << (first ? "\n" : ",\n") << "    {\"goal\": " << jsonString(g.title)
+            << ", \"limit\": " << jsonNumber(g.limit)
             << ", \"compare\": \"" << compare << "\", \"verdict\": \"" << outcomeName(v.outcome) << "\"";
         if (v.outcome != Outcome::NotRun) {
             out << ", \"ours_name\": " << jsonString(v.oursName);

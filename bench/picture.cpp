@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
+#include <string_view>
 
 namespace qxbench {
 
@@ -34,18 +36,38 @@ struct Scale {
     double lowest = 1e300, highest = 0;
 };
 
+// What a log scale can show: a value of 0 (nothing written, nothing changed), a negative one or
+// one that is not finite has no place on it.
+bool onLogScale(double v) { return v > 0 && std::isfinite(v); }
+
+// Text as SVG's XML takes it, in an element or an attribute's quotes.
+std::string xml(std::string_view text) {
+    std::string out;
+    for (const char c : text) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 bool writePicture(const std::string& file, const Picture& picture) {
     std::map<Unit, Scale> scales;
     for (const PlotPanel& p : picture.panels)
         for (const PlotLine& line : p.lines)
-            for (const PlotDot& d : line.dots) {
-                Scale& scale = scales[p.unit];
-                scale.lowest = std::min(scale.lowest, d.s.low);
-                scale.highest = std::max(scale.highest, d.s.high);
-            }
-    std::erase_if(scales, [](const auto& entry) { return entry.second.highest <= 0; });
+            for (const PlotDot& d : line.dots)
+                for (double v : {d.s.low, d.s.median, d.s.high}) {
+                    if (!onLogScale(v)) continue;
+                    Scale& scale = scales[p.unit];
+                    scale.lowest = std::min(scale.lowest, v);
+                    scale.highest = std::max(scale.highest, v);
+                }
     if (scales.empty() || picture.sizes.empty()) return false;
     const double xMin = std::log10(static_cast<double>(picture.sizes.front())) - 0.1;
     const double xMax = std::log10(static_cast<double>(picture.sizes.back())) + 0.1;
@@ -58,7 +80,7 @@ bool writePicture(const std::string& file, const Picture& picture) {
     svg << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << width << "\" height=\"" << height
         << "\" font-family=\"sans-serif\" font-size=\"11\">\n"
         << "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n"
-        << "<text x=\"" << left << "\" y=\"22\" font-size=\"15\">" << picture.title << "</text>\n";
+        << "<text x=\"" << left << "\" y=\"22\" font-size=\"15\">" << xml(picture.title) << "</text>\n";
     for (std::size_t index = 0; index < picture.panels.size(); ++index) {
         const PlotPanel& panel = picture.panels[index];
         const int col = static_cast<int>(index % picture.columns), row = static_cast<int>(index / picture.columns);
@@ -66,15 +88,19 @@ bool writePicture(const std::string& file, const Picture& picture) {
         if (scale == scales.end()) continue;
         const double yMin = std::floor(std::log10(scale->second.lowest));
         const double yMax = std::max(yMin + 1, std::ceil(std::log10(scale->second.highest)));
+        const int decades = static_cast<int>(yMax - yMin);
         // The values are labelled on the left of each row, and wherever the unit changes.
         const bool labelled = col == 0 || picture.panels[index - 1].unit != panel.unit;
         const int x0 = left + col * (plotW + gapX), y0 = top + row * (plotH + gapY);
         const auto px = [&](double n) { return x0 + (std::log10(n) - xMin) / (xMax - xMin) * plotW; };
         const auto py = [&](double v) { return y0 + plotH - (std::log10(v) - yMin) / (yMax - yMin) * plotH; };
-        svg << "<text x=\"" << x0 << "\" y=\"" << y0 - 8 << "\" font-size=\"13\">" << panel.title << "</text>\n"
+        // A quartile of 0 lies below every decade: its bar runs down to the panel's foot.
+        const auto pyBar = [&](double v) { return onLogScale(v) ? py(v) : static_cast<double>(y0 + plotH); };
+        svg << "<text x=\"" << x0 << "\" y=\"" << y0 - 8 << "\" font-size=\"13\">" << xml(panel.title) << "</text>\n"
             << "<rect x=\"" << x0 << "\" y=\"" << y0 << "\" width=\"" << plotW << "\" height=\"" << plotH
             << "\" fill=\"none\" stroke=\"#888\"/>\n";
-        for (double e = yMin; e <= yMax; e += 1) {
+        for (int decade = 0; decade <= decades; ++decade) {
+            const double e = yMin + decade;
             const double y = py(std::pow(10.0, e));
             svg << "<line x1=\"" << x0 << "\" x2=\"" << x0 + plotW << "\" y1=\"" << y << "\" y2=\"" << y
                 << "\" stroke=\"#ddd\"/>";
@@ -88,22 +114,26 @@ bool writePicture(const std::string& file, const Picture& picture) {
                 << "\" text-anchor=\"middle\">" << sizeLabel(n) << "</text>\n";
         int labelY = y0 + 14;
         for (const PlotLine& line : panel.lines) {
-            if (line.dots.empty()) continue;
-            svg << "<polyline fill=\"none\" stroke-width=\"2\" stroke=\"" << line.colour << "\" points=\"";
-            for (const PlotDot& d : line.dots) svg << px(static_cast<double>(d.n)) << "," << py(d.s.median) << " ";
+            std::vector<PlotDot> shown;
+            std::copy_if(line.dots.begin(), line.dots.end(), std::back_inserter(shown),
+                         [](const PlotDot& d) { return onLogScale(d.s.median); });
+            if (shown.empty()) continue;
+            const std::string colour = xml(line.colour);
+            svg << "<polyline fill=\"none\" stroke-width=\"2\" stroke=\"" << colour << "\" points=\"";
+            for (const PlotDot& d : shown) svg << px(static_cast<double>(d.n)) << "," << py(d.s.median) << " ";
             svg << "\"/>\n";
-            for (const PlotDot& d : line.dots) {
+            for (const PlotDot& d : shown) {
                 const double x = px(static_cast<double>(d.n));
-                svg << "<line x1=\"" << x << "\" x2=\"" << x << "\" y1=\"" << py(d.s.low) << "\" y2=\"" << py(d.s.high)
-                    << "\" stroke=\"" << line.colour << "\"/><circle cx=\"" << x << "\" cy=\"" << py(d.s.median)
-                    << "\" r=\"3\" fill=\"" << line.colour << "\"/>\n";
+                svg << "<line x1=\"" << x << "\" x2=\"" << x << "\" y1=\"" << pyBar(d.s.low) << "\" y2=\""
+                    << pyBar(d.s.high) << "\" stroke=\"" << colour << "\"/><circle cx=\"" << x << "\" cy=\""
+                    << py(d.s.median) << "\" r=\"3\" fill=\"" << colour << "\"/>\n";
             }
-            svg << "<text x=\"" << x0 + 6 << "\" y=\"" << labelY << "\" fill=\"" << line.colour << "\">" << line.label
+            svg << "<text x=\"" << x0 + 6 << "\" y=\"" << labelY << "\" fill=\"" << colour << "\">" << xml(line.label)
                 << "</text>\n";
             labelY += 14;
         }
     }
-    svg << "<text x=\"" << left << "\" y=\"" << height - 22 << "\">" << picture.xLabel << "</text>\n</svg>\n";
+    svg << "<text x=\"" << left << "\" y=\"" << height - 22 << "\">" << xml(picture.xLabel) << "</text>\n</svg>\n";
     std::ofstream out(file);
     out << svg.str();
     return static_cast<bool>(out);

@@ -38,7 +38,9 @@ struct Picture {
     std::vector<PlotPanel> panels;  // row by row
 };
 
-// False when no panel has a dot, or when the file cannot be written.
+// Titles and labels may hold any text. A log scale has no place for a value of 0, a negative one
+// or one that is not finite: such a dot is left out, and such a quartile's bar runs to the foot
+// of its panel. False when no panel has a dot to show, or when the file cannot be written.
 bool writePicture(const std::string& file, const Picture& picture);
 
 }  // namespace qxbench

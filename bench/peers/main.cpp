@@ -14,23 +14,13 @@
 #include <thread>
 
 #include "measure.hpp"
+#include "options.hpp"
 #include "results.hpp"
 
 namespace {
 
 using namespace qxpeers;
 namespace fs = std::filesystem;
-
-struct Options {
-    int rounds = 10;
-    std::vector<std::size_t> sizes{std::begin(kSizes), std::end(kSizes)};
-    std::string json, bin;
-    std::vector<std::string> only;  // blank: every program
-    // whiptail needs about 45 s for 32,767 items: ten runs of it would be most of the benchmark.
-    std::size_t capRuns = 3;
-    double capAfterMs = 10000;
-    double timeoutMs = 120000;
-};
 
 std::vector<std::string> items(std::size_t n) {
     std::vector<std::string> out;
@@ -121,35 +111,6 @@ std::string ownPath() {
     return fs::read_symlink("/proc/self/exe", error).string();
 }
 
-std::optional<Options> parse(int argc, char** argv) {
-    Options o;
-    o.bin = fs::path(ownPath()).parent_path().string();
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (arg == "--rounds" && hasValue) {
-            o.rounds = std::max(1, std::atoi(argv[++i]));
-        } else if (arg == "--items" && hasValue) {
-            o.sizes.clear();
-            std::stringstream list(argv[++i]);
-            for (std::string n; std::getline(list, n, ',');) o.sizes.push_back(std::stoul(n));
-        } else if (arg == "--json" && hasValue) {
-            o.json = argv[++i];
-        } else if (arg == "--bin" && hasValue) {
-            o.bin = argv[++i];
-        } else if (arg == "--only" && hasValue) {
-            o.only.push_back(argv[++i]);
-        } else if (arg == "--cap-runs" && hasValue) {
-            o.capRuns = std::max(1, std::atoi(argv[++i]));
-        } else {
-            std::cerr << "usage: qxpeers [--rounds N] [--items N,N,...] [--json FILE] [--bin DIR]"
-                         " [--cap-runs N] [--only PROGRAM]...\n";
-            return std::nullopt;
-        }
-    }
-    return o;
-}
-
 // A folder of our own for the argument files, tmux's socket and the programs' home, removed on
 // every way out.
 struct Scratch {
@@ -236,8 +197,12 @@ int runAll(const Options& o) {
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--exec") execArguments(argv[2]);
-    const std::optional<Options> options = parse(argc, argv);
-    if (!options) return 2;
+    std::string error;
+    const std::optional<Options> options = parseOptions(argc, argv, fs::path(ownPath()).parent_path().string(), error);
+    if (!options) {
+        std::cerr << "qxpeers: " << error << "\n" << kUsage << "\n";
+        return 2;
+    }
     installStopSignals();
     try {
         return runAll(*options);

@@ -1,12 +1,15 @@
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <stdexcept>
 
+#include "json.hpp"
 #include "results.hpp"
 
 namespace qxpeers {
+
+using qxbench::jsonNumber;
+using qxbench::jsonString;
 
 namespace {
 
@@ -30,23 +33,6 @@ std::string withCommas(std::size_t n) {
     std::string s = std::to_string(n);
     for (int i = static_cast<int>(s.size()) - 3; i > 0; i -= 3) s.insert(static_cast<std::size_t>(i), ",");
     return s;
-}
-
-std::string json(const std::string& s) {
-    std::string out = "\"";
-    for (char c : s) {
-        if (c == '"' || c == '\\') out += '\\';
-        out += c;
-    }
-    return out + "\"";
-}
-
-// JSON keeps what was measured; the rounding is for the console only.
-std::string json(double v) {
-    if (!std::isfinite(v)) return "null";
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.6g", v);
-    return buffer;
 }
 
 }  // namespace
@@ -170,28 +156,29 @@ void printReport(std::ostream& out, const Results& r) {
 void writeJson(const std::string& path, const Results& r) {
     std::ofstream out(path, std::ios::trunc);
     out << "{\n  \"rounds\": " << r.rounds << ",\n  \"cap_runs\": " << r.capRuns
-        << ",\n  \"cap_after_ms\": " << json(r.capAfterMs) << ",\n  \"load_average_before\": " << json(r.loadBefore)
-        << ",\n  \"load_average_after\": " << json(r.loadAfter) << ",\n  \"cores\": " << r.cores
+        << ",\n  \"cap_after_ms\": " << jsonNumber(r.capAfterMs)
+        << ",\n  \"load_average_before\": " << jsonNumber(r.loadBefore)
+        << ",\n  \"load_average_after\": " << jsonNumber(r.loadAfter) << ",\n  \"cores\": " << r.cores
         << ",\n  \"programs\": [";
     for (std::size_t i = 0; i < r.programs.size(); ++i) {
         const Program& p = r.programs[i];
-        out << (i ? "," : "") << "\n    {\"name\": " << json(p.name) << ", \"screen\": "
-            << json(p.terminal ? "terminal" : "window") << ", \"ours\": " << (p.ours ? "true" : "false")
+        out << (i ? "," : "") << "\n    {\"name\": " << jsonString(p.name) << ", \"screen\": "
+            << jsonString(p.terminal ? "terminal" : "window") << ", \"ours\": " << (p.ours ? "true" : "false")
             << ", \"available\": " << (p.unavailable.empty() ? "true" : "false");
-        if (!p.unavailable.empty()) out << ", \"why_not\": " << json(p.unavailable);
+        if (!p.unavailable.empty()) out << ", \"why_not\": " << jsonString(p.unavailable);
         out << "}";
     }
     out << "\n  ],\n  \"series\": [";
     for (std::size_t i = 0; i < r.series.size(); ++i) {
         const Series& s = r.series[i];
-        out << (i ? "," : "") << "\n    {\"program\": " << json(s.program) << ", \"items\": " << s.items;
+        out << (i ? "," : "") << "\n    {\"program\": " << jsonString(s.program) << ", \"items\": " << s.items;
         if (s.cap) out << ", \"capped_at\": " << s.cap;
         out << ", \"failed\": " << s.errors.size();
         for (const auto& [measure, values] : s.figures) {
             const Spread sp = spreadOf(values);
-            out << ",\n     " << json(measure) << ": {\"median\": " << json(sp.median) << ", \"q1\": " << json(sp.low)
-                << ", \"q3\": " << json(sp.high) << ", \"runs\": [";
-            for (std::size_t k = 0; k < values.size(); ++k) out << (k ? ", " : "") << json(values[k]);
+            out << ",\n     " << jsonString(measure) << ": {\"median\": " << jsonNumber(sp.median)
+                << ", \"q1\": " << jsonNumber(sp.low) << ", \"q3\": " << jsonNumber(sp.high) << ", \"runs\": [";
+            for (std::size_t k = 0; k < values.size(); ++k) out << (k ? ", " : "") << jsonNumber(values[k]);
             out << "]}";
         }
         out << "}";
@@ -200,10 +187,11 @@ void writeJson(const std::string& path, const Results& r) {
     const std::vector<Verdict> verdicts = judge(r);
     for (std::size_t i = 0; i < verdicts.size(); ++i) {
         const Verdict& v = verdicts[i];
-        out << (i ? "," : "") << "\n    {\"goal\": " << json(v.title) << ", \"unit\": " << json(v.unit)
-            << ", \"ours\": " << json(v.ours) << ", \"reference\": " << json(v.reference)
-            << ", \"ratio\": " << json(v.ratio) << ", \"low\": " << json(v.low) << ", \"high\": " << json(v.high)
-            << ", \"limit\": " << json(v.limit) << ", \"verdict\": " << json(v.verdict) << "}";
+        out << (i ? "," : "") << "\n    {\"goal\": " << jsonString(v.title) << ", \"unit\": " << jsonString(v.unit)
+            << ", \"ours\": " << jsonNumber(v.ours) << ", \"reference\": " << jsonNumber(v.reference)
+            << ", \"ratio\": " << jsonNumber(v.ratio) << ", \"low\": " << jsonNumber(v.low)
+            << ", \"high\": " << jsonNumber(v.high) << ", \"limit\": " << jsonNumber(v.limit)
+            << ", \"verdict\": " << jsonString(v.verdict) << "}";
     }
     out << "\n  ]\n}\n";
     if (!out) throw std::runtime_error("cannot write " + path);

@@ -44,6 +44,10 @@ struct ListPlace {
         list.setListSelection(position);
         list.setScroll(scroll);
     }
+    // A list rebuilt from new items starts again at its left edge: the horizontal scroll goes to
+    // 0 whatever it was, on purpose, and only the vertical scroll is kept, cut to the new
+    // contents. Callers rely on both (tests/library/restore_test.cpp holds them); the routines
+    // that only read a list use restore() and keep both coordinates.
     void restoreWithin(UIObject& list) const {
         list.setListSelection(std::min(list.listCount(), position));
         list.setScroll(Point(0, std::min(scroll.y(), list.fullSize().y())));

@@ -11,7 +11,7 @@ source "$(dirname -- "${BASH_SOURCE[0]}")/xserver.sh"
 (( $# == 1 )) || fail "usage: window_manager.sh <pickdemo>"
 pickdemo=$1
 [[ -x $pickdemo ]] || fail "$pickdemo was not built"
-require_tools openbox xprop xwininfo
+require_tools openbox xprop xwininfo xev
 start_xserver
 
 openbox --sm-disable --config-file /dev/null >"$work/openbox.log" 2>&1 &
@@ -57,23 +57,49 @@ gone() {  # WINDOW: wait until it is no longer shown
   fail "a dialog did not close"
 }
 
-# openbox offers a minimise whatever a window asks for: a dialog that it minimised must come
-# back, or the modal dialog would be out of reach while its opener waits on it. Minimised, the
-# window is iconic within a second; so it must read normal and viewable after that, twice.
-back_from_minimise() {  # WHAT WINDOW
-  timeout 10 xdotool windowminimize "$2" || fail "xdotool could not minimise the $1"
-  local normal=0
-  sleep 1
-  for _ in $(seq 50); do
-    if xprop -id "$2" WM_STATE | grep -q 'window state: Normal' && xwininfo -id "$2" | grep -q IsViewable; then
-      normal=$((normal + 1))
-      (( normal == 2 )) && return 0
-    else
-      normal=0
-    fi
-    sleep 0.2
+# within WHY CHECK...: waits up to 10 s for CHECK to hold, or fails with WHY and the window
+# state of $window.
+within() {
+  local why=$1
+  shift
+  for _ in $(seq 100); do
+    "$@" && return 0
+    sleep 0.1
   done
-  fail "the $1 stayed minimised: $(xprop -id "$2" WM_STATE | tr '\n' ' ')"
+  fail "$why: $(xprop -id "$window" WM_STATE | tr '\n' ' ')"
+}
+# seen EVENT: xev has reported EVENT on the window since the events already seen.
+seen() {
+  local at
+  at=$(tail -n "+$((seen_lines + 1))" "$events" | grep -n -m 1 "^$1 event" | cut -d: -f1)
+  [[ -n $at ]] || return 1
+  seen_lines=$((seen_lines + at))
+}
+marked() {
+  xprop -id "$window" -f _QX_TEST_MARK 8s -set _QX_TEST_MARK 1
+  grep -q '(_QX_TEST_MARK)' "$events"
+}
+shown_normal() {
+  xprop -id "$window" WM_STATE | grep -q 'window state: Normal' && xwininfo -id "$window" | grep -q IsViewable
+}
+
+# openbox offers a minimise whatever a window asks for: a dialog that it minimised must come
+# back, or the modal dialog would be out of reach while its opener waits on it. The window may be
+# iconic for a moment only, too short to be caught by looking at it, so the X server's events say
+# what happened, in order: openbox unmaps the window as it makes it iconic and maps it again as
+# it comes back. Each step must come, in that order, and then the window must read normal and
+# viewable.
+back_from_minimise() {  # WHAT WINDOW
+  window=$2 events="$work/events.$2" seen_lines=0
+  xev -id "$window" -event structure -event property >"$events" 2>&1 &
+  started_pids+=("$!")
+  # xev reports changes only once it watches the window, which a property of the test's own, set
+  # until xev reports it, shows.
+  within "xev did not watch the $1" marked
+  timeout 10 xdotool windowminimize "$window" || fail "xdotool could not minimise the $1"
+  within "the $1 was never minimised" seen UnmapNotify
+  within "the $1 stayed minimised" seen MapNotify
+  within "the $1 came back but is not shown" shown_normal
 }
 
 # #BUTTON4 (centre pixel 233, 261) opens the two-list dialog; its Cancel is at pixel (421, 432).

@@ -13,6 +13,10 @@ cmake -S "$src/examples/select_items" -B "$work/app" -G Ninja -DCMAKE_PREFIX_PAT
   || { cat "$work/configure.log"; exit 1; }
 cmake --build "$work/app" > "$work/build.log" || { cat "$work/build.log"; exit 1; }
 
+# The installed files search for libraries only in folders of their own tree.
+bash "$src/tests/tools/runpaths.sh" "$work/prefix/bin" "$work/prefix/lib" >"$work/runpaths.log" \
+  || { cat "$work/runpaths.log"; exit 1; }
+
 # The installed runtime finds the installed modules by itself.
 test -f "$work/prefix/lib/qx/modules/QX_UTILS.so"
 out=$("$work/app/select_items" --display headless --script "$src/tests/examples/select_items.script")

@@ -3,6 +3,7 @@
 #include <QTest>
 #include <QWheelEvent>
 #include <QWindow>
+#include <functional>
 
 #include "lists.hpp"
 #include "qt_fixture.hpp"
@@ -213,6 +214,92 @@ TEST_F(InputTest, TheScrollBarScrollsWithoutTouchingTheItems) {
     EXPECT_EQ(view::listTopRow(list), 44);
     EXPECT_EQ(list.scroll(), Point(0, 44 * kListItemHeight));
     EXPECT_EQ(list.listSelection(), 1);
+    EXPECT_TRUE(log().empty());
+}
+
+// The release of a press may never reach the window: another window became active while the
+// button was down, or the window was hidden. Whatever showed pressed then comes up, as after a
+// release away from the form, and nothing is pushed, not even by a release that comes late.
+TEST_F(InputTest, APressWhoseReleaseNeverComesLeavesNothingPressed) {
+    QWidget other;
+    other.resize(100, 100);
+    struct Way {
+        const char* what;
+        std::function<void(QWidget*)> lose;
+    };
+    const Way ways[] = {
+        {"another window is activated",
+         [&](QWidget*) {
+             other.show();
+             other.activateWindow();
+             ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+         }},
+        {"the window is hidden", [](QWidget* w) { w->hide(); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.what);
+        Form form = open();
+        QWidget* w = window(form);
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        UIObject list = form["theList"];
+        fill(list, 50);
+        const QRect r = pixelsOf(list);
+        const QPoint downArrow(r.right() - 4, r.bottom() - 4);
+        list.setScroll(Point(0, kListItemHeight));
+        const QImage scrolledByARow = picture(form);
+        list.setScroll(Point(0, 0));
+        const QImage untouched = picture(form);
+        const auto lose = [&] {
+            way.lose(w);
+            if (!w->isVisible()) {
+                w->show();
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+            }
+            other.hide();
+            w->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        };
+
+        // The scroll bar's arrow scrolls at the press and shows sunken while it is held.
+        QTest::mousePress(w->windowHandle(), Qt::LeftButton, {}, downArrow);
+        EXPECT_EQ(view::listTopRow(list), 1);
+        EXPECT_TRUE(picture(form) != scrolledByARow) << "the arrow does not show pressed";
+        lose();
+        EXPECT_TRUE(picture(form) == scrolledByARow) << "the arrow still shows pressed";
+        list.setScroll(Point(0, 0));
+
+        // The runtime's push button is held down from its press and pushed only at its release.
+        QTest::mousePress(w->windowHandle(), Qt::LeftButton, {}, centreOf(form["Go"]));
+        EXPECT_EQ(form.pressedObject(), form["Go"]);
+        lose();
+        EXPECT_FALSE(form.pressedObject());
+        EXPECT_TRUE(picture(form) == untouched) << "the button still shows pressed";
+        QTest::mouseRelease(w->windowHandle(), Qt::LeftButton, {}, centreOf(form["Go"]));
+
+        // An object with handlers of its own gets the mouseUp that brings its face back up.
+        QTest::mousePress(w->windowHandle(), Qt::LeftButton, {}, centreOf(form["Counter"]));
+        lose();
+        EXPECT_EQ(log(), (Lines{"mouseDown Counter", "mouseUp Counter"}));
+        log().clear();
+        form.close();
+    }
+}
+
+// A press whose own handler opens a modal window, whose release goes nowhere since the form's
+// window is blocked: once the runtime has finished with the press, the button it held down
+// comes up.
+TEST_F(InputTest, APressThatOpensAMessageBoxLeavesNothingPressed) {
+    Form form = open();
+    QWidget* w = window(form);
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    form["Go"].on("mouseDown", [](UIObject, Event&) { msgInfo("Test", "Pressed."); });
+    then([] { EXPECT_TRUE(display().dismiss()); });
+    QTest::mousePress(w->windowHandle(), Qt::LeftButton, {}, centreOf(form["Go"]));
+    EXPECT_FALSE(display().messageBoxOpen());
+    EXPECT_FALSE(form.pressedObject());
+    QTest::mouseRelease(w->windowHandle(), Qt::LeftButton, {}, centreOf(form["Go"]));
     EXPECT_TRUE(log().empty());
 }
 

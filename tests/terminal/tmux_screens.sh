@@ -301,6 +301,9 @@ stops 2 'show title\nclick Nobody' \
 stops 2 'click Warn' \
   'msgInfo "Sample" "Careful now."\nformrun: the script ended while a message box is open' \
   "$bin/formrun" --display terminal --alias "Test=$modules" :Test:sample
+# A handler that throws ends the run as a stop does, with the terminal given back.
+stops 5 'click Throw' 'formrun: uncaught exception: the handler gave up' \
+  "$bin/formrun" --display terminal --alias "Test=$modules" :Test:thrower
 # qxpick prints its transcript on standard error, which the terminal display covers just as well.
 stops 1 'show title\nexpect title "Fruit"' \
   'title = "Pick a fruit"\nqxpick: line 2: expected title = "Fruit", found "Pick a fruit"' \

@@ -145,11 +145,16 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void changeEvent(QEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
 
 private:
     void press(QMouseEvent* e, bool doubleClick);
     bool scrollBarPress(QPointF pos);
     void scrollBarDrag(QPointF pos);
+    void releaseScrollBar();
+    // The release of the press held in this window will not come (the window was deactivated or
+    // hidden while the button was down): whatever shows pressed comes up, and nothing is pushed.
+    void losePress();
 
     // The window's own state changed where `pixels` are (a scroll bar's pressed part).
     void windowChanged(const QRect& pixels);
@@ -170,6 +175,11 @@ private:
     UIObject scrollList_;
     QStyle::SubControl scrollPart_ = QStyle::SC_None;
     int dragOffset_ = 0;
+    // Whether a press of the left button went to the form and its release has not come yet;
+    // whether the runtime is handling a press, and whether that press was lost meanwhile.
+    bool formPressed_ = false;
+    bool pressing_ = false;
+    bool pressLost_ = false;
     std::unique_ptr<AccessibleForm> accessible_;
     PaintCache cache_;
 };

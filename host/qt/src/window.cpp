@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QWheelEvent>
 #include <cmath>
+#include <utility>
 
 #include "internal.hpp"
 #include "qx/input.hpp"
@@ -130,10 +131,14 @@ QImage FormWindow::picture() const {
 void FormWindow::press(QMouseEvent* e, bool doubleClick) {
     if (e->button() != Qt::LeftButton) return;
     const QPointF pos = e->position();
+    pressing_ = true;
     core_.callback([&] {
         if (scrollBarPress(pos)) return;
+        formPressed_ = true;
         input::mousePress(form_, pagePointAt(pos), doubleClick);
     });
+    pressing_ = false;
+    if (std::exchange(pressLost_, false)) losePress();
 }
 
 void FormWindow::mousePressEvent(QMouseEvent* e) { press(e, false); }
@@ -161,13 +166,38 @@ void FormWindow::mouseReleaseEvent(QMouseEvent* e) {
     const QPointF pos = e->position();
     if (onScrollBar_) {
         // The press went to a scroll bar, so its release does not reach the form either.
-        onScrollBar_ = false;
-        scrollPart_ = QStyle::SC_None;
-        if (scrollList_) windowChanged(pixelsOf(scrollList_));
-        scrollList_ = UIObject();
+        releaseScrollBar();
         return;
     }
+    formPressed_ = pressLost_ = false;
     core_.callback([&] { input::mouseRelease(form_, pagePointAt(pos)); });
+}
+
+void FormWindow::releaseScrollBar() {
+    onScrollBar_ = false;
+    scrollPart_ = QStyle::SC_None;
+    if (scrollList_) windowChanged(pixelsOf(scrollList_));
+    scrollList_ = UIObject();
+}
+
+void FormWindow::losePress() {
+    if (onScrollBar_) releaseScrollBar();
+    if (!formPressed_ || closing_) return;
+    // A handler of the press opened a window that took the mouse: the press is let go once the
+    // runtime has finished with it, so that the button it arms comes up as well.
+    if (pressing_) {
+        pressLost_ = true;
+        return;
+    }
+    formPressed_ = false;
+    // As a release away from the form: the object that took the press gets its mouseUp, so
+    // that what it shows pressed comes up, and the push button held down comes up unpushed.
+    core_.callback([&] { input::mouseRelease(form_, Point(-1, -1)); });
+}
+
+void FormWindow::hideEvent(QHideEvent* e) {
+    QWidget::hideEvent(e);
+    losePress();
 }
 
 void FormWindow::mouseMoveEvent(QMouseEvent* e) {
@@ -214,6 +244,9 @@ void FormWindow::closeEvent(QCloseEvent* e) {
 
 void FormWindow::changeEvent(QEvent* e) {
     QWidget::changeEvent(e);
+    // A window that is no longer active gets no release of a press made in it: another window
+    // took the mouse, or a modal one blocks this one's input.
+    if (e->type() == QEvent::ActivationChange && !isActiveWindow()) losePress();
     // The pictures of scroll bars were drawn by the style that goes.
     if (e->type() == QEvent::StyleChange) cache_.clear();
     // A dialog has no minimise, but some window managers (openbox among them) offer it whatever

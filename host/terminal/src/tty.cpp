@@ -119,11 +119,15 @@ void onFatalSignal(int sig) {
     raise(sig);
 }
 
+// The write fails once the pipe is full (the loop has not come round to drain it), and the code
+// that the signal interrupted may be about to read errno, so the handler leaves it as it was.
 void onWinch(int) {
+    const int savedErrno = errno;
     gResized = 1;
     const char b = 'w';
     ssize_t ignored = ::write(gWakeWrite, &b, 1);
     (void)ignored;
+    errno = savedErrno;
 }
 
 void atExit() { restoreNow(); }

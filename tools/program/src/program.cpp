@@ -42,6 +42,13 @@ void Session::say(const std::string& line) {
 
 void Session::fail(script::ExitStatus status, std::string why) { throw script::Stop{status, std::move(why)}; }
 
+int Session::report(script::ExitStatus status, const std::string& why) {
+    std::cout.flush();
+    transcript_->flush();
+    std::cerr << name_ << ": " << why << std::endl;
+    return status;
+}
+
 void Session::runDisplay() { Runtime::instance().display().run(); }
 
 int Session::setUp(int argc, char** argv) {
@@ -91,10 +98,15 @@ int Session::run(int argc, char** argv, const std::function<int(Session&)>& body
         if (early >= 0) return early;
         status = body(*this);
     } catch (const script::Stop& stop) {
-        std::cout.flush();
-        transcript_->flush();
-        std::cerr << name_ << ": " << stop.message << std::endl;
-        status = stop.status;
+        status = report(stop.status, stop.message);
+    } catch (const std::exception& e) {
+        // A handler of the application that throws is a fault of the program, but its forms
+        // still close and the terminal still comes back, as after a stop. The message is read
+        // before the forms close, since the exception's type may live in a module that goes
+        // with them.
+        status = report(script::kExitUncaught, std::string("uncaught exception: ") + e.what());
+    } catch (...) {
+        status = report(script::kExitUncaught, "uncaught exception of a type that is not std::exception");
     }
     Runtime::instance().closeAll();
     return status;

@@ -71,7 +71,9 @@ public:
     Session& allowNoDisplay();
 
     // Runs the program's body with the display set up and the script attached. Returns the exit
-    // status: the body's own, or that of a stop (a script that stopped, a usage error, fail()).
+    // status: the body's own, that of a stop (a script that stopped, a usage error, fail()), or
+    // kExitUncaught for any other exception, which it says on standard error as well. Every form
+    // still open is closed before it returns.
     int run(int argc, char** argv, const std::function<int(Session&)>& body);
 
     const Options& options() const { return options_; }
@@ -94,6 +96,8 @@ public:
 
 private:
     int setUp(int argc, char** argv);
+    // Says "NAME: WHY" on standard error after what the transcript holds, and answers `status`.
+    int report(script::ExitStatus status, const std::string& why);
     void printHelp() const;
     const OptionSpec& declared(std::string_view name) const;
 

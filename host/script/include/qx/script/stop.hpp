@@ -15,6 +15,7 @@ enum ExitStatus : int {
     kExitUsage = 2,        // the command line or the script cannot go on
     kExitCannotOpen = 3,   // the program's form cannot be opened
     kExitDisplayLost = 4,  // the connection to the window system broke while the program ran
+    kExitUncaught = 5,     // the program's code or a form's handler threw an exception nothing caught
 };
 
 // Thrown where the run cannot go on, so that it unwinds through every nested wait to the
