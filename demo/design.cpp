@@ -37,6 +37,8 @@ FormDesign design() {
     DesignRow selection = row(ObjectClass::Field, "Selection", "#PAGE2", {432, 468, 4752, 2232});
     selection.focus = true;
     selection.look.font = Font{"Arial", 10, false};
+    // The field has no caption on the screen; a screen reader names it by what it shows.
+    selection.accessibleName = "Selection";
     rows.push_back(selection);
     addButton(rows, "#BUTTON4", {1083, 2892, 3444, 492}, {384, 138, 2676, 216}, "Press for qx_selectItems Demo");
     addButton(rows, "#BUTTON6", {1083, 4014, 3444, 480}, {432, 132, 2580, 216}, "Press for qx_selectItem Demo");

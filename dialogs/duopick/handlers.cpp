@@ -63,6 +63,15 @@ void updateButtons(UIObject form) {
         remove.call("disableButton");
 }
 
+// A list field as its caption names it, without the colon: "Selected" for "   Selected:".
+String listName(const UIObject& field) {
+    String caption = field.container()[std::string(field.name()) + "_Label"].value();
+    const std::size_t first = caption.find_first_not_of(' ');
+    caption.erase(0, first == String::npos ? caption.size() : first);
+    while (!caption.empty() && (caption.back() == ':' || caption.back() == ' ')) caption.pop_back();
+    return caption.empty() ? String(field.name()) : caption;
+}
+
 // One item move: the highlighted item of the source list goes into the destination in sorted
 // position. Repeated moves take consecutive items, since removing leaves the same position
 // highlighted.
@@ -76,6 +85,8 @@ void moveItem(const State& state, UIObject form, const char* sourceField, const 
         QxUtils& lib = *state->qx_UtilsLib;
         const String text = lib.qx_removeItem(source, static_cast<std::int16_t>(position));
         lib.qx_addItem(destination, text);
+        // The screen shows the item in its new place; a screen reader's user hears where it went.
+        announce(form.form(), "Moved " + text + " to " + listName(form[destinationField]));
     }
     if (source.listCount() == 0) form.call("updateButtons");
 }

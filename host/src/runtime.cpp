@@ -172,6 +172,10 @@ void msgStop(const String& title, const String& text) {
     state().display->messageBox(MessageKind::Stop, title, text);
 }
 
+void announce(const Form& form, const String& text) {
+    if (form.isOpen()) state().display->announce(form, text);
+}
+
 Runtime::Runtime() = default;
 
 Runtime& Runtime::instance() {

@@ -35,6 +35,9 @@ public:
     virtual void mouseShapeChanged(MouseShape shape) = 0;
     // A modal message box; returns once the user has dismissed it.
     virtual void messageBox(MessageKind kind, const String& title, const String& text) = 0;
+    // What an action did, for a user who cannot see it (qx::announce): a display that tells a
+    // screen reader passes it on; the others have nobody to tell.
+    virtual void announce(Form /*form*/, const String& /*text*/) {}
 
     // A form's modal wait: runs a nested loop until done() is true (checked after every event).
     virtual void runModal(Form waitingOn, const std::function<bool()>& done) = 0;

@@ -24,6 +24,9 @@ void setMouseShape(MouseShape shape);
 // Modal message boxes; each returns when the user has dismissed it.
 void msgInfo(const String& title, const String& text);
 void msgStop(const String& title, const String& text);
+// Tells a screen reader's user what an action of the form did where the screen shows it only as
+// a change of its lists ("Moved 3 to Selected"). Nothing shows on the screen.
+void announce(const Form& form, const String& text);
 
 // How the runtime reaches module files, behind an interface so that tests can make it fail.
 class ModuleLoader {

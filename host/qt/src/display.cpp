@@ -292,6 +292,10 @@ void QtDisplay::messageBox(MessageKind kind, const String& title, const String& 
     c.finishFrame();
 }
 
+void QtDisplay::announce(Form form, const String& text) {
+    if (FormWindow* w = core_->windowOf(form)) w->accessible().announce(text);
+}
+
 void QtDisplay::runModal(Form waitingOn, const std::function<bool()>& done) {
     Core& c = *core_;
     if (c.pending) c.finishFrame();
