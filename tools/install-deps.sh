@@ -23,7 +23,7 @@ group_test=(
   libgtest-dev libgmock-dev qt6-base-private-dev
   xvfb xauth xdotool x11-utils imagemagick openbox
   tmux
-  dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
+  dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0 orca
 )
 group_bench=(
   libbenchmark-dev

@@ -863,6 +863,11 @@ void AccessibleForm::update() {
     wasActive_ = active;
 }
 
+void AccessibleForm::tellFocusAgain() {
+    if (!QAccessible::isActive() || !told_ || !isActiveForm(window_.form())) return;
+    if (QAccessibleInterface* focus = focusInterface()) tellQt(focus, QAccessible::Focus);
+}
+
 QAccessibleInterface* accessibleFactory(const QString&, QObject* object) {
     if (auto* w = dynamic_cast<FormWindow*>(object)) return new WindowInterface(w);
     return nullptr;

@@ -94,6 +94,8 @@ public:
     void update();
     // An announcement of the form's (qx::announce), told with the next update.
     void announce(const String& text) { announcement_ = text; }
+    // The window became the active one: the focus in it is told again.
+    void tellFocusAgain();
 
     // The objects that show inside o, in reading order.
     static std::vector<UIObject> shownChildren(const UIObject& o);
