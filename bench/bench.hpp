@@ -20,6 +20,7 @@ benchmark::internal::Benchmark* add(const std::string& name, std::function<void(
 
 void registerLibraryBenchmarks();
 void registerMemoryBenchmarks();
+void registerModuleBenchmarks();
 
 // A display for the dialogs' user actions, and the input path that a scripted user takes on it.
 class Screen {

@@ -9,6 +9,7 @@
 #include "qx/library.hpp"
 #include "qx/qx_utils.hpp"
 #include "qx/runtime.hpp"
+#include "qx/script/reader.hpp"
 
 namespace qxbench {
 
@@ -174,6 +175,33 @@ void command(benchmark::State& state, Screen& screen, Texts t, std::size_t n, co
     paints.report(state);
 }
 
+// 64 KiB of one character pasted into the Available list, which a terminal hands on key by key,
+// all within a second: the type-ahead steps through the items that begin with it, one item a key.
+// The runtime's clock stands still, so that no key comes after a pause, however long one takes.
+void pasteTypeAhead(benchmark::State& state, Screen& screen, Texts t, std::size_t n) {
+    constexpr std::size_t kPasted = 64 * 1024;
+    Dialog d(state, screen);
+    const std::vector<std::string>& items = sortedItems(n, t);
+    d.fill(items, {});
+    qx::Runtime::instance().setClock([] { return std::chrono::milliseconds(0); });
+    const char typed = items.front().front();
+    qx::Modifiers m;
+    const std::string key = qx::script::keyTyping(typed, m);
+    bool ok = d.click(d.available, 1);
+    for (auto _ : state) {
+        state.PauseTiming();
+        // Another key ends the word, so that each paste begins one afresh.
+        screen.driver().key(d.form, "VK_HOME", {});
+        screen.paint();
+        state.ResumeTiming();
+        for (std::size_t i = 0; i < kPasted; ++i) screen.driver().key(d.form, key, m);
+        screen.paint();
+    }
+    qx::Runtime::instance().setClock(nullptr);
+    const std::string current = d.available.listValue();
+    if (!ok || current.empty() || current.front() != typed) state.SkipWithError("the paste did not step through the items");
+}
+
 // The titled launcher from its call to its answer: open, fill, one paint, OK, read back, close.
 void roundTrip(benchmark::State& state, Screen& screen, Texts t, std::size_t n) {
     qx::Library<QxUtils> lib;
@@ -267,6 +295,9 @@ void registerDialogBenchmarks(const std::string& prefix, ScreenFactory factory, 
                                                std::pair{"remove_all", "Remove_All"}, std::pair{"swap", "Swap"}})
                 add(benchName(prefix + "/" + name, t, n),
                     on([t, n, b = button](benchmark::State& s, Screen& sc) { command(s, sc, t, n, b); }));
+            add(benchName(prefix + "/paste_type_ahead", t, n),
+                on([t, n](benchmark::State& s, Screen& sc) { pasteTypeAhead(s, sc, t, n); }))
+                ->Unit(benchmark::kMillisecond);
             add(benchName(prefix + "/launcher_round_trip", t, n),
                 on([t, n](benchmark::State& s, Screen& sc) { roundTrip(s, sc, t, n); }))
                 ->Unit(benchmark::kMillisecond);

@@ -80,6 +80,11 @@ std::vector<Goal> makeGoals() {
         g.push_back({"paints when nothing changed" + in, counter(action("paint_unchanged", t, n), "paints"), {}, 0,
                      C::Exactly});
     }
+    // The module check runs at every load, before the system loader gets the file.
+    for (const char* module : {"QX_UTILS", "duopick", "solopick"})
+        g.push_back({std::string("module check at load vs the system loader's load and unload (") + module + ")",
+                     time({std::string("module/check/") + module}), {time({std::string("module/system_loader/") + module})},
+                     2});
     return g;
 }
 

@@ -117,6 +117,7 @@ int main(int argc, char** argv) {
     } else {
         qxbench::registerLibraryBenchmarks();
         qxbench::registerMemoryBenchmarks();
+        qxbench::registerModuleBenchmarks();
         qxbench::registerDialogBenchmarks("headless", qxbench::headlessScreen, false);
 #ifdef QXBENCH_QT
         qxbench::registerQtBenchmarks();

@@ -23,45 +23,17 @@ function(qx_warnings target)
   endif()
 endfunction()
 
-# qx_add_module(TARGET <target> NAME <FileStem> [TEST] SOURCES <file>...)
-# Builds a runtime module, <FileStem>.so, that the host loads with dlopen, stamped with the
-# digest that the host checks first (host/stamp).
-# Modules go to QX_MODULE_DIR, or QX_TEST_MODULE_DIR when TEST is given.
-# Default symbol visibility is kept on purpose: the host looks up the
-# module's exported C entry point by name.
-function(qx_add_module)
-  cmake_parse_arguments(PARSE_ARGV 0 arg "TEST" "TARGET;NAME" "SOURCES")
-  if(NOT arg_TARGET OR NOT arg_NAME OR NOT arg_SOURCES)
-    message(FATAL_ERROR "qx_add_module needs TARGET, NAME and SOURCES")
-  endif()
-  if(arg_UNPARSED_ARGUMENTS)
-    message(FATAL_ERROR "qx_add_module: unknown arguments ${arg_UNPARSED_ARGUMENTS}")
-  endif()
-  if(arg_TEST)
-    set(outdir "${QX_TEST_MODULE_DIR}")
-  else()
-    set(outdir "${QX_MODULE_DIR}")
-  endif()
-  add_library(${arg_TARGET} MODULE ${arg_SOURCES})
-  set_target_properties(${arg_TARGET} PROPERTIES
-    PREFIX ""
-    SUFFIX ".so"
-    OUTPUT_NAME "${arg_NAME}"
-    LIBRARY_OUTPUT_DIRECTORY "${outdir}"
-    # lib/qx/modules/<Name>.so finds lib/libqxhost.so two folders up, in the build tree as in an
-    # installed one. The file is built with the rpath it keeps, since rewriting it at install
-    # time would break its stamp.
-    INSTALL_RPATH "$ORIGIN/../.."
-    BUILD_WITH_INSTALL_RPATH ON)
-  target_link_libraries(${arg_TARGET} PRIVATE qx::host)
-  # The stamp that the loader checks before it lets the system loader open the file: a file
-  # without it was not finished by the build.
-  add_custom_command(TARGET ${arg_TARGET} POST_BUILD
-    COMMAND qxstamp "$<TARGET_FILE:${arg_TARGET}>"
-    VERBATIM)
-  add_dependencies(${arg_TARGET} qxstamp)
-  qx_warnings(${arg_TARGET})
+# qx_shared_library(<target>)
+# Versions one of the toolkit's shared libraries: the file is lib<name>.so.<PROJECT_VERSION> and its
+# SONAME lib<name>.so.<major>, raised whenever the libraries' interface changes incompatibly
+# (docs/architecture.md, "Versions").
+function(qx_shared_library target)
+  set_target_properties(${target} PROPERTIES VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
 endfunction()
+
+# qx_add_module and qx_module_code, which the package also installs for applications' modules.
+set(QX_STAMP_SLOT "${PROJECT_SOURCE_DIR}/host/stamp/slot.cpp")
+include(QxModule)
 
 # qx_add_script_tests(DIR <folder> [LABEL <label>] [TRANSCRIPT <ending>] [ENV <VAR=VALUE>...])
 # Adds one ctest test for each *.script file under <folder> (relative to the

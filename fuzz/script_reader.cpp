@@ -139,7 +139,7 @@ void checkShowExpect(Form form, std::string_view path) {
     const auto value = script::readPath(form, path);
     if (!value) return;
     const std::string line = "expect " + std::string(path) + " " + *value;
-    std::vector<script::Line> lines;
+    script::Script lines;
     try {
         lines = script::parse(line);
     } catch (const script::Stop& stop) {
@@ -163,7 +163,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     display();
     Form form = openSmall();
 
-    std::vector<script::Line> lines;
+    script::Script lines;
     try {
         lines = script::parse(text);
     } catch (const script::Stop& stop) {

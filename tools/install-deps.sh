@@ -16,12 +16,13 @@ set -euo pipefail
 
 group_build=(
   cmake ninja-build g++ make
-  qt6-base-dev libxcb1-dev libncurses-dev
+  qt6-base-dev libxcb1-dev libncurses-dev pkgconf
   fonts-liberation2 fontconfig
 )
 group_test=(
   libgtest-dev libgmock-dev qt6-base-private-dev
   xvfb xauth xdotool x11-utils imagemagick openbox
+  weston qt6-wayland
   tmux
   dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0 orca
 )

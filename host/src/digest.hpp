@@ -1,32 +1,38 @@
-// The digest that the build stamps into every module file, and its check. A module is loaded by
-// the system's dynamic loader, which trusts the file: one that the build did not finish writing,
-// or that was damaged afterwards, can crash the program or half load. So the build appends to
-// each module a stamp, a SHA-256 digest of everything before it, and the runtime refuses a file
-// whose stamp is missing or does not match, before the system loader sees it.
+// SHA-256, which the build's stamp of each module file and the loader's check of it use
+// (module_file.hpp).
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 namespace qx::detail {
 
 using Digest = std::array<std::uint8_t, 32>;
 
+// A digest of bytes given a piece at a time.
+class Sha256 {
+public:
+    // The processor's SHA extensions where it has them, else the rounds in plain C++; tests ask
+    // for the plain ones too, so that both are held to the same digests.
+    enum class Engine { Fastest, Portable };
+    static bool hardwareAvailable();
+
+    Sha256();
+    explicit Sha256(Engine engine);
+    void add(std::string_view bytes);
+    // The digest of everything added; the object is spent afterwards.
+    Digest finish();
+
+private:
+    std::uint32_t h_[8];
+    std::uint8_t block_[64];
+    std::size_t held_ = 0;  // bytes waiting in block_
+    std::uint64_t total_ = 0;
+    void (*compress_)(std::uint32_t (&)[8], const std::uint8_t*, std::size_t);
+};
+
 // SHA-256 of the bytes.
 Digest sha256(std::string_view bytes);
-
-// The stamp at the end of a module file: this marker, then the digest of all bytes before the
-// stamp.
-inline constexpr std::string_view kStampMarker = "QXDIGEST";
-inline constexpr std::size_t kStampSize = kStampMarker.size() + sizeof(Digest);
-
-// The file's bytes with a stamp of them appended; bytes that carry a valid stamp already stay as
-// they are.
-std::string stamped(std::string bytes);
-// True when the bytes end with a stamp that matches them; otherwise false, with `error` saying
-// what is wrong.
-bool stampHolds(std::string_view bytes, std::string& error);
 
 }  // namespace qx::detail

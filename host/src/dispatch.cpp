@@ -214,15 +214,15 @@ void typeAhead(Node* list, char c) {
     t.list = list;
     t.last = now;
     if (fresh) t.prefix.clear();
+    t.sameKey = t.prefix.empty() || (t.sameKey && t.prefix.front() == c);
     t.prefix += c;
 
     UIObject l = detail::handleOf(list);
     const LongInt count = l.listCount();
     const LongInt sel = l.listSelection();
     if (count == 0) return;
-    const bool sameKey = t.prefix.find_first_not_of(c) == std::string::npos;
-    const std::string_view wanted = sameKey ? std::string_view(t.prefix).substr(0, 1) : std::string_view(t.prefix);
-    const LongInt first = sel == 0 ? 1 : (sameKey ? sel % count + 1 : sel);
+    const std::string_view wanted = t.sameKey ? std::string_view(t.prefix).substr(0, 1) : std::string_view(t.prefix);
+    const LongInt first = sel == 0 ? 1 : (t.sameKey ? sel % count + 1 : sel);
     for (LongInt step = 0; step < count; ++step) {
         const LongInt candidate = (first - 1 + step) % count + 1;
         if (startsWithNoCase(list->items[static_cast<std::size_t>(candidate - 1)], wanted)) {
@@ -293,6 +293,7 @@ UIObject hitTest(Form form, Point p) {
 }
 
 void mousePress(Form form, Point p, bool doubleClick) {
+    if (!Runtime::instance().checkFormThread("input::mousePress")) return;
     FormInstance* f = instanceOf(form);
     if (!f) return;
     FormScope scope(f);
@@ -320,6 +321,7 @@ void mousePress(Form form, Point p, bool doubleClick) {
 }
 
 void mouseRelease(Form form, Point p) {
+    if (!Runtime::instance().checkFormThread("input::mouseRelease")) return;
     FormInstance* f = instanceOf(form);
     if (!f) return;
     FormScope scope(f);
@@ -339,6 +341,7 @@ void mouseRelease(Form form, Point p) {
 }
 
 void key(Form form, std::string_view vk, Modifiers m) {
+    if (!Runtime::instance().checkFormThread("input::key")) return;
     FormInstance* f = instanceOf(form);
     if (!f) return;
     FormScope scope(f);
@@ -368,7 +371,20 @@ void key(Form form, std::string_view vk, Modifiers m) {
 }
 
 void closeRequest(Form form) {
+    if (!Runtime::instance().checkFormThread("input::closeRequest")) return;
     if (FormInstance* f = instanceOf(form)) requestClose(f);
+}
+
+void applicationQuit() {
+    if (!Runtime::instance().checkFormThread("input::applicationQuit")) return;
+    bool ended = false;
+    for (auto& f : detail::state().open) {
+        detail::WaitState& w = *f->wait;
+        if (!w.waiting || w.returned || w.quit) continue;
+        w.quit = true;
+        ended = true;
+    }
+    if (ended) detail::state().display->waitMayEnd();
 }
 
 bool pointOf(UIObject object, LongInt item, Point& out) {

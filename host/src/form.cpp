@@ -104,6 +104,9 @@ void giveInitialFocus(FormInstance& f) {
 
 OpenResult openInstance(Form& handle, const FormDefinition& def, std::shared_ptr<detail::Module> module) {
     if (!def.design) return OpenResult::failure("the form has no design");
+    if (detail::state().waits >= kMaxNestedWaits)
+        return OpenResult::failure(std::to_string(kMaxNestedWaits) +
+                                   " forms are waiting one inside another, the most there can be");
     auto owned = std::make_unique<FormInstance>();
     FormInstance* f = owned.get();
     f->module = std::move(module);
@@ -142,7 +145,20 @@ DesignRow designRow(ObjectClass cls, std::string name, std::string inside, Rect 
     return row;
 }
 
+namespace {
+
+// Opening a form from another thread than the forms' fails like any open that cannot be done.
+bool openHere(OpenResult& refused) {
+    std::string why;
+    if (Runtime::instance().checkFormThread("Form.open", &why)) return true;
+    refused = OpenResult::failure(std::move(why));
+    return false;
+}
+
+}  // namespace
+
 OpenResult Form::open(std::string_view path) {
+    if (OpenResult refused; !openHere(refused)) return refused;
     std::shared_ptr<detail::Module> module;
     OpenResult loaded = detail::loadModule(path, ModuleKind::Form, module);
     if (!loaded) return loaded;
@@ -151,7 +167,10 @@ OpenResult Form::open(std::string_view path) {
     return openInstance(*this, *def, std::move(module));
 }
 
-OpenResult Form::open(const FormDefinition& definition) { return openInstance(*this, definition, nullptr); }
+OpenResult Form::open(const FormDefinition& definition) {
+    if (OpenResult refused; !openHere(refused)) return refused;
+    return openInstance(*this, definition, nullptr);
+}
 
 bool Form::isOpen() const { return root_.isValid(); }
 
@@ -163,6 +182,7 @@ String Form::title() const {
 }
 
 void Form::setTitle(String title) {
+    if (!Runtime::instance().checkFormThread("Form.setTitle")) return;
     FormInstance* f = instanceOf(root_);
     if (!f) return;
     f->title = std::move(title);
@@ -177,23 +197,31 @@ WindowFrame Form::frame() const {
 Rect Form::pageRect() const { return root_.rect(); }
 
 String Form::wait() {
+    if (!Runtime::instance().checkFormThread("Form.wait")) return {};
     FormInstance* f = instanceOf(root_);
-    if (!f || f->wait->waiting) return {};
+    int& waits = detail::state().waits;
+    if (!f || f->wait->waiting || waits >= kMaxNestedWaits) return {};
     std::shared_ptr<detail::WaitState> w = f->wait;
     *w = detail::WaitState{};
     w->waiting = true;
+    ++waits;
     const UIObject root = root_;
     struct Reset {
         detail::WaitState& w;
-        ~Reset() { w.waiting = false; }
-    } reset{*w};
+        int& waits;
+        ~Reset() {
+            w.waiting = false;
+            --waits;
+        }
+    } reset{*w, waits};
     detail::state().display->runModal(*this, [&] {
-        return w->returned || w->closeRequested || !root.isValid();
+        return w->returned || w->closeRequested || w->quit || !root.isValid();
     });
     return w->returned ? w->value : String();
 }
 
 void Form::formReturn(String value) {
+    if (!Runtime::instance().checkFormThread("Form.formReturn")) return;
     FormInstance* f = instanceOf(root_);
     if (!f || !f->wait->waiting || f->wait->returned) return;
     f->wait->returned = true;
@@ -202,6 +230,7 @@ void Form::formReturn(String value) {
 }
 
 void Form::close() {
+    if (!Runtime::instance().checkFormThread("Form.close")) return;
     if (FormInstance* f = instanceOf(root_)) detail::closeForm(f);
 }
 
@@ -234,6 +263,11 @@ UIObject Form::focusObject() const {
 UIObject Form::pressedObject() const {
     FormInstance* f = instanceOf(root_);
     return detail::handleOf(f ? f->pressed : nullptr);
+}
+
+bool Form::waitEndedByQuit() const {
+    FormInstance* f = instanceOf(root_);
+    return f && f->wait->quit;
 }
 
 bool Form::isWaiting() const {

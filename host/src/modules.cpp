@@ -1,112 +1,107 @@
 // Finding and loading modules by path, and the shared library instances behind Library handles.
 #include <algorithm>
-#include <cstring>
 #include <dlfcn.h>
-#include <elf.h>
-#include <fstream>
-#include <iterator>
-#include <link.h>
+#include <fcntl.h>
 #include <map>
 #include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
+#include <utility>
 
-#include "digest.hpp"
+#include "module_file.hpp"
 #include "node.hpp"
 
 namespace qx::detail {
 
 namespace {
 
-// The dynamic loader maps a file's segments without checking that the file holds them, and
-// touching a mapped page beyond the end of the file kills the process. So a file is looked at
-// before it is loaded: an ELF shared object of this process's word size, whose program headers,
-// segments and section headers all lie inside the file. A truncated module fails here.
-bool isWholeSharedObject(const std::filesystem::path& file, std::string& error) {
-    std::error_code ec;
-    const std::uint64_t size = std::filesystem::file_size(file, ec);
-    std::ifstream in(file, std::ios::binary);
-    if (ec || !in) {
-        error = "the file cannot be read";
-        return false;
+// An open file, closed with its owner.
+class Descriptor {
+public:
+    explicit Descriptor(int fd = -1) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) close(fd_);
     }
-    auto within = [size](std::uint64_t offset, std::uint64_t length) {
-        return offset <= size && length <= size - offset;
-    };
-    ElfW(Ehdr) header{};
-    if (!in.read(reinterpret_cast<char*>(&header), sizeof header) ||
-        std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0) {
-        error = "the file is not a shared object";
-        return false;
+    Descriptor(Descriptor&& o) noexcept : fd_(std::exchange(o.fd_, -1)) {}
+    Descriptor& operator=(Descriptor&& o) noexcept {
+        std::swap(fd_, o.fd_);
+        return *this;
     }
-    if (header.e_ident[EI_CLASS] != (sizeof(void*) == 8 ? ELFCLASS64 : ELFCLASS32) ||
-        header.e_type != ET_DYN || header.e_phentsize != sizeof(ElfW(Phdr))) {
-        error = "the file is not a shared object for this program";
-        return false;
-    }
-    if (!within(header.e_phoff, std::uint64_t{header.e_phnum} * header.e_phentsize) ||
-        (header.e_shnum != 0 &&
-         !within(header.e_shoff, std::uint64_t{header.e_shnum} * header.e_shentsize))) {
-        error = "the file is cut short";
-        return false;
-    }
-    in.seekg(static_cast<std::streamoff>(header.e_phoff));
-    for (unsigned i = 0; i < header.e_phnum; ++i) {
-        ElfW(Phdr) segment{};
-        if (!in.read(reinterpret_cast<char*>(&segment), sizeof segment) ||
-            (segment.p_filesz != 0 && !within(segment.p_offset, segment.p_filesz))) {
-            error = "the file is cut short";
-            return false;
-        }
-    }
-    return true;
-}
+    int get() const { return fd_; }
 
-// The build stamps every module with a digest of its bytes (qxstamp). A file whose stamp is
-// missing or does not match was not finished by the build or was damaged since, and the system
-// loader may crash on it or load half of it; it never gets to see it. Each file is read and
-// digested once: later loads of the same file, unchanged, only compare its identity.
-bool carriesItsStamp(const std::filesystem::path& file, std::string& error) {
-    struct stat st {};
-    if (stat(file.c_str(), &st) != 0) {
-        error = "the file cannot be read";
-        return false;
-    }
-    struct Identity {
-        dev_t device;
-        ino_t inode;
-        off_t size;
-        std::int64_t modified;
-        bool operator==(const Identity&) const = default;
-    };
-    const Identity identity{st.st_dev, st.st_ino, st.st_size,
-                            std::int64_t{st.st_mtim.tv_sec} * 1'000'000'000 + st.st_mtim.tv_nsec};
-    static std::map<std::string, Identity> checked;
-    if (auto it = checked.find(file.string()); it != checked.end() && it->second == identity) return true;
-    std::ifstream in(file, std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (!in.good() && !in.eof()) {
-        error = "the file cannot be read";
-        return false;
-    }
-    if (!stampHolds(bytes, error)) return false;
-    checked[file.string()] = identity;
-    return true;
-}
+private:
+    int fd_;
+};
 
+// The real loader. A file is opened once; the check reads it through that descriptor and the
+// system loader is given the same descriptor to load (/proc/self/fd/N), so whatever the path names
+// afterwards (a symbolic link swapped, a file renamed over it) is not what gets loaded, and nothing
+// of an earlier load is trusted. The system loader knows a loaded object by the names it was
+// opened by, and would hand out an object it has under the name /proc/self/fd/N for any later file
+// that gets descriptor N; so each descriptor stays open while the object it named is loaded. A file
+// already loaded (the same device and inode) is not read again by the system loader, so it is not
+// checked again either: what runs is what was checked when it was loaded.
 class DlLoader final : public ModuleLoader {
 public:
     void* load(const std::filesystem::path& file, std::string& error) override {
-        if (!isWholeSharedObject(file, error) || !carriesItsStamp(file, error)) return nullptr;
+        // Non-blocking, so that a FIFO put where the module was does not hang the open.
+        Descriptor fd(open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+        // Kept open as long as the module is loaded, so not one of the standard descriptors that
+        // a program started without them would reuse for its own input or output.
+        if (fd.get() >= 0 && fd.get() <= STDERR_FILENO) fd = Descriptor(fcntl(fd.get(), F_DUPFD_CLOEXEC, STDERR_FILENO + 1));
+        struct stat st {};
+        if (fd.get() < 0 || fstat(fd.get(), &st) != 0) {
+            error = "the file cannot be read";
+            return nullptr;
+        }
+        for (auto& [handle, loaded] : loaded_) {
+            if (loaded.device != st.st_dev || loaded.inode != st.st_ino) continue;
+            // Loaded already: the system loader finds it by the name it was first loaded by.
+            if (void* again = dlopen(name(loaded.names.front()).c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD)) {
+                ++loaded.loads;
+                return again;
+            }
+        }
+        if (!isStampedModule(fd.get(), error)) return nullptr;
         dlerror();
-        void* h = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!h) {
+        void* handle = dlopen(name(fd).c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
             const char* e = dlerror();
             error = e ? e : "the file cannot be loaded";
+            return nullptr;
         }
-        return h;
+        Loaded& loaded = loaded_[handle];
+        loaded.device = st.st_dev;
+        loaded.inode = st.st_ino;
+        loaded.names.push_back(std::move(fd));
+        ++loaded.loads;
+        return handle;
     }
+
     void* symbol(void* handle, const char* name) override { return dlsym(handle, name); }
-    void unload(void* handle) override { dlclose(handle); }
+
+    void unload(void* handle) override {
+        dlclose(handle);
+        auto it = loaded_.find(handle);
+        if (it == loaded_.end() || --it->second.loads > 0) return;
+        // An object that the system loader keeps loaded after its last close keeps its names too.
+        if (void* still = dlopen(name(it->second.names.front()).c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD)) {
+            dlclose(still);
+            return;
+        }
+        loaded_.erase(it);
+    }
+
+private:
+    struct Loaded {
+        dev_t device{};
+        ino_t inode{};
+        std::vector<Descriptor> names;
+        int loads = 0;
+    };
+    static std::string name(const Descriptor& fd) { return "/proc/self/fd/" + std::to_string(fd.get()); }
+
+    std::map<void*, Loaded> loaded_;
 };
 
 // Only letters, digits, '_' and '-' may name an alias or a file: nothing that could make a path
@@ -132,7 +127,10 @@ OpenResult resolve(std::string_view path, std::filesystem::path& file) {
 
     auto& aliases = state().aliases;
     auto it = aliases.find(lower(alias));
-    if (it == aliases.end()) return OpenResult::failure("the alias '" + std::string(alias) + "' is not defined");
+    if (it == aliases.end())
+        return OpenResult::failure("the alias '" + std::string(alias) + "' is not defined (Runtime::setAlias(\"" +
+                                   std::string(alias) + "\", folder) defines it, as --alias " + std::string(alias) +
+                                   "=DIR does on a program's command line)");
 
     std::error_code ec;
     std::filesystem::directory_iterator dir(it->second, ec);
@@ -249,6 +247,8 @@ void LibraryRef::close() {
 }
 
 OpenResult LibraryRef::open(std::string_view path, std::string_view interfaceId) {
+    if (std::string why; !Runtime::instance().checkFormThread("Library.open", &why))
+        return OpenResult::failure(std::move(why));
     close();
     std::shared_ptr<Module> module;
     OpenResult loaded = loadModule(path, ModuleKind::Library, module);

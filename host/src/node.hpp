@@ -1,10 +1,12 @@
 // The runtime's private object model: nodes, form instances and the runtime's state.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "qx/display.hpp"
@@ -100,13 +102,17 @@ struct WaitState {
     bool waiting = false;
     bool returned = false;
     bool closeRequested = false;
+    bool quit = false;  // the application began to quit before the form returned a value
     String value;
 };
 
 // Type-ahead in a list: what has been typed into which list, and when the last character came.
+// Whether the prefix is one character typed again and again is kept with it, so that a key
+// costs the same however long the prefix has grown: a paste into a terminal types it all.
 struct TypeAhead {
     const Node* list = nullptr;
     std::string prefix;
+    bool sameKey = false;  // every character of the prefix is its first
     std::chrono::milliseconds last{};
 };
 
@@ -168,7 +174,10 @@ struct RuntimeState {
     std::size_t liveModules = 0;
     MouseShape mouse = MouseShape::MouseArrow;
     bool updatesHeld = false;
+    int waits = 0;  // Form::wait calls running, one inside another
     Runtime::Clock clock;  // empty: the steady clock
+    // The thread that set the display up; no thread's id until one has. Read from any thread.
+    std::atomic<std::thread::id> formThread{};
     // Who asks for keyboard mode: the application, the user's environment, a screen reader.
     bool keyboardAsked = false;
     bool keyboardInEnvironment = false;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <dlfcn.h>
 #include <iostream>
+#include <thread>
 
 #include "node.hpp"
 
@@ -66,7 +67,9 @@ bool environmentAsksForKeyboard() {
 RuntimeState& state() {
     static RuntimeState* s = [] {
         auto* st = new RuntimeState;  // never destroyed: modules may still refer to it at exit
-        st->display = std::make_unique<NoDisplay>("no display has been set up in this program");
+        st->display = std::make_unique<NoDisplay>(
+            "no display has been set up in this program: install one (qx::headless::install(), "
+            "qx::qt::install(), Runtime::setDisplay) or run the program through a qx::program::Session");
         st->keyboardInEnvironment = environmentAsksForKeyboard();
         return st;
     }();
@@ -147,6 +150,7 @@ FormInstance::~FormInstance() {
 using detail::state;
 
 void delayScreenUpdates(bool hold) {
+    if (!Runtime::instance().checkFormThread("delayScreenUpdates")) return;
     auto& s = state();
     s.updatesHeld = hold;
     s.display->screenUpdatesDelayed(hold);
@@ -160,19 +164,23 @@ void delayScreenUpdates(bool hold) {
 }
 
 void setMouseShape(MouseShape shape) {
+    if (!Runtime::instance().checkFormThread("setMouseShape")) return;
     state().mouse = shape;
     state().display->mouseShapeChanged(shape);
 }
 
 void msgInfo(const String& title, const String& text) {
+    if (!Runtime::instance().checkFormThread("msgInfo")) return;
     state().display->messageBox(MessageKind::Info, title, text);
 }
 
 void msgStop(const String& title, const String& text) {
+    if (!Runtime::instance().checkFormThread("msgStop")) return;
     state().display->messageBox(MessageKind::Stop, title, text);
 }
 
 void announce(const Form& form, const String& text) {
+    if (!Runtime::instance().checkFormThread("announce")) return;
     if (form.isOpen()) state().display->announce(form, text);
 }
 
@@ -184,10 +192,30 @@ Runtime& Runtime::instance() {
 }
 
 void Runtime::setDisplay(std::unique_ptr<Display> display) {
-    if (display) state().display = std::move(display);
+    if (!display) return;
+    state().display = std::move(display);
+    state().formThread = std::this_thread::get_id();
 }
 
-void Runtime::setNoDisplay(std::string why) { state().display = std::make_unique<detail::NoDisplay>(std::move(why)); }
+void Runtime::setNoDisplay(std::string why) {
+    state().display = std::make_unique<detail::NoDisplay>(std::move(why));
+    state().formThread = std::this_thread::get_id();
+}
+
+bool Runtime::onFormThread() const {
+    const std::thread::id forms = state().formThread;
+    return forms == std::thread::id() || forms == std::this_thread::get_id();
+}
+
+bool Runtime::checkFormThread(std::string_view call, std::string* why) const {
+    if (onFormThread()) return true;
+    std::string reason = std::string(call) +
+                         " was called from another thread than the one that runs the forms (the thread that set "
+                         "up the display), so it did nothing";
+    std::cerr << program_invocation_short_name << ": " << reason << std::endl;
+    if (why) *why = std::move(reason);
+    return false;
+}
 
 Display& Runtime::display() { return *state().display; }
 
@@ -255,15 +283,20 @@ void changeKeyboardMode(bool& source, bool on) {
 
 }  // namespace
 
-void Runtime::setKeyboardMode(bool on) { changeKeyboardMode(state().keyboardAsked, on); }
+void Runtime::setKeyboardMode(bool on) {
+    if (checkFormThread("Runtime::setKeyboardMode")) changeKeyboardMode(state().keyboardAsked, on);
+}
 
 bool Runtime::keyboardMode() const { return state().keyboardMode(); }
 
-void Runtime::setScreenReaderRunning(bool running) { changeKeyboardMode(state().screenReader, running); }
+void Runtime::setScreenReaderRunning(bool running) {
+    if (checkFormThread("Runtime::setScreenReaderRunning")) changeKeyboardMode(state().screenReader, running);
+}
 
 bool Runtime::screenReaderRunning() const { return state().screenReader; }
 
 void Runtime::closeAll() {
+    if (!checkFormThread("Runtime::closeAll")) return;
     while (!state().open.empty()) detail::closeForm(state().open.back().get());
 }
 

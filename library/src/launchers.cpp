@@ -35,22 +35,41 @@ String cannotOpen(std::string_view path, const OpenResult& opened) {
 
 // How a call whose dialog opened ended without "OK". Where no display can show the dialog, its
 // wait ends at once with a blank answer that no user gave: the dialog never reached the screen.
-DialogOutcome unanswered(const String& formResponse) {
+DialogOutcome unanswered(const Form& dialog, const String& formResponse) {
     if (String noDisplay = Runtime::instance().noDisplayReason(); !noDisplay.empty())
         return {DialogOutcome::NotOpened, formResponse, "the dialog cannot be shown: " + noDisplay};
+    if (dialog.waitEndedByQuit())
+        return {DialogOutcome::NotAnswered, formResponse, "the application quit while the dialog was open", true};
     return {DialogOutcome::NotAnswered, formResponse,
             formResponse.empty() ? "the dialog was closed without an answer"
                                  : "the dialog ended with \"" + formResponse + "\", not \"OK\""};
 }
 
+// The outcome of the last call on this thread, for threads other than the forms': each thread
+// reads back only its own refusals, and the library's own record is never written from them.
+DialogOutcome& refusedOnThisThread() {
+    static thread_local DialogOutcome outcome;
+    return outcome;
+}
+
 }  // namespace
 
+const DialogOutcome& QxUtilsLibrary::lastDialogOutcome() const {
+    return Runtime::instance().onFormThread() ? lastDialogOutcome_ : refusedOnThisThread();
+}
+
 Logical QxUtilsLibrary::ended(DialogOutcome outcome) {
+    if (!Runtime::instance().onFormThread()) {
+        refusedOnThisThread() = std::move(outcome);
+        return false;
+    }
     lastDialogOutcome_ = std::move(outcome);
     return lastDialogOutcome_.ending == DialogOutcome::Accepted;
 }
 
 Logical QxUtilsLibrary::selectTwo(const TwoListTitles* titles, listArray& availableList, listArray& selectedList) {
+    if (String why; !onFormThread(titles ? "qx_selectTitledItems" : "qx_selectItems", &why))
+        return ended({DialogOutcome::NotOpened, {}, std::move(why)});
     String refused = tooLongForAList("availableList", availableList);
     if (refused.empty()) refused = tooLongForAList("selectedList", selectedList);
     if (!refused.empty()) return ended({DialogOutcome::NotOpened, {}, std::move(refused)});
@@ -78,7 +97,7 @@ Logical QxUtilsLibrary::selectTwo(const TwoListTitles* titles, listArray& availa
     if (titles) qx_setSmooth(false);
 
     const String formResponse = dialog.wait();
-    if (formResponse != "OK") return ended(unanswered(formResponse));
+    if (formResponse != "OK") return ended(unanswered(dialog, formResponse));
     qx_listToArray(available, availableList);
     qx_listToArray(selected, selectedList);
     return ended({DialogOutcome::Accepted, formResponse, {}});
@@ -89,6 +108,8 @@ Logical QxUtilsLibrary::selectOne(const OneListTitles* titles, std::string_view 
     // Blanked before the open, so that the caller's string is blank after every call that does
     // not end in a chosen item.
     selectionString.clear();
+    if (String why; !onFormThread(titles ? "qx_selectTitledItem" : "qx_selectItem", &why))
+        return ended({DialogOutcome::NotOpened, {}, std::move(why)});
     if (String refused = tooLongForAList("selectionsList", selectionsList); !refused.empty())
         return ended({DialogOutcome::NotOpened, {}, std::move(refused)});
     Form dialog;
@@ -110,7 +131,7 @@ Logical QxUtilsLibrary::selectOne(const OneListTitles* titles, std::string_view 
     if (titles) qx_setSmooth(false);
 
     const String formResponse = dialog.wait();
-    if (formResponse != "OK") return ended(unanswered(formResponse));
+    if (formResponse != "OK") return ended(unanswered(dialog, formResponse));
     if (list.listSelection() > 0) selectionString = list.listValue();
     return ended({DialogOutcome::Accepted, formResponse, {}});
 }

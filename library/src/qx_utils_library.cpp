@@ -143,6 +143,7 @@ void QxUtilsLibrary::open() {
 }
 
 void QxUtilsLibrary::qx_setSmooth(Logical newState) {
+    if (!onFormThread("qx_setSmooth")) return;
     // Only the outermost pair switches repainting; the calls in between only count.
     if (newState) {
         if (smoothCount_ == 0) delayScreenUpdates(true);
@@ -153,6 +154,7 @@ void QxUtilsLibrary::qx_setSmooth(Logical newState) {
 }
 
 void QxUtilsLibrary::qx_setDebug(Logical newState) {
+    if (!onFormThread("qx_setDebug")) return;
     if (newState) {
         if (debugCount_ == 0) debugFlag_ = true;
         ++debugCount_;
@@ -161,8 +163,16 @@ void QxUtilsLibrary::qx_setDebug(Logical newState) {
     }
 }
 
+bool QxUtilsLibrary::onFormThread(std::string_view routine, String* why) const {
+    if (Runtime::instance().onFormThread()) return true;
+    String call = "QX_Utils.";
+    call.append(routine);
+    return Runtime::instance().checkFormThread(call, why);
+}
+
 bool QxUtilsLibrary::isList(const UIObject& object, std::string_view routine,
                             std::string_view subject) {
+    if (!onFormThread(routine)) return false;
     const std::string cls = object.className();
     if (cls == "List") return true;
     if (debugFlag_) {
@@ -348,6 +358,7 @@ SmallInt QxUtilsLibrary::qx_addItem(const UIObject& targetList, const String& it
 }
 
 Logical QxUtilsLibrary::qx_isMethod(const UIObject& targetObj, const String& methodName) {
+    if (!onFormThread("qx_isMethod")) return false;
     // A failed lookup is the answer FALSE, not an error: nothing is shown.
     return targetObj.methodGet(methodName);
 }

@@ -41,7 +41,7 @@ public:
     Logical qx_selectItem(const listArray& selectionsList, String& selectionString) override;
     Logical qx_selectTitledItem(const String& dialogTitle, const listArray& selectionsList,
                                 const String& selectionsTitle, String& selectionString) override;
-    const DialogOutcome& lastDialogOutcome() const override { return lastDialogOutcome_; }
+    const DialogOutcome& lastDialogOutcome() const override;
 
     // The library's variables, read only. They are no part of what clients see through a handle.
     LongInt smoothCount() const { return smoothCount_; }
@@ -65,7 +65,10 @@ private:
     Logical selectOne(const OneListTitles* titles, std::string_view path, const listArray& selectionsList,
                       String& selectionString);
 
-    // The list check. False when `object` is not a list object; while debugging is on it then
+    // The thread check that every routine makes first: false on another thread than the forms',
+    // once the runtime has said so on standard error, with `why` (when given) set.
+    bool onFormThread(std::string_view routine, String* why = nullptr) const;
+    // The list check, after the thread check. False when `object` is not a list object; while debugging is on it then
     // shows the misuse message, which names `subject` and the class that came instead.
     bool isList(const UIObject& object, std::string_view routine,
                 std::string_view subject = "The UIObject");
@@ -93,7 +96,8 @@ private:
     LongInt smoothCount_ = 0;
     LongInt debugCount_ = 0;
     Logical debugFlag_ = false;
-    // Only explains the launchers' FALSE; no routine reads it.
+    // Only explains the launchers' FALSE; no routine reads it. Written on the forms' thread only:
+    // a call refused on another thread is recorded in that thread's own outcome.
     DialogOutcome lastDialogOutcome_;
 };
 

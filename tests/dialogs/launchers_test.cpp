@@ -2,7 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <string>
+#include <thread>
 
 #include "dialog_session.hpp"
 #include "qx/headless.hpp"
@@ -92,9 +97,26 @@ TEST_F(DialogTest, LaunchersWithNoDisplaySayWhyOnce) {
 
 // Thousands of round trips leave nothing behind: no open form, no extra module or library
 // (and, under the sanitizers, no leak).
+// Whether the process has a file of that name mapped.
+bool isMapped(const std::string& fileName) {
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);)
+        if (line.ends_with("/" + fileName)) return true;
+    return false;
+}
+
+std::size_t openDescriptors() {
+    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                                                  std::filesystem::directory_iterator()));
+}
+
+// Each round trip loads its dialog's module and unloads it again, down to the system loader: no
+// file stays mapped and no descriptor stays open once the last form or handle that needs it has
+// closed.
 TEST_F(DialogTest, RoundTripsLeaveNothingBehind) {
     const std::size_t modules = Runtime::instance().loadedModuleCount();
     const std::size_t libraries = Runtime::instance().openLibraryCount();
+    const std::size_t descriptors = openDescriptors();
     for (int i = 0; i < 2000; ++i) {
         listArray available{"a", "b", "c"};
         listArray selected{"d"};
@@ -117,6 +139,12 @@ TEST_F(DialogTest, RoundTripsLeaveNothingBehind) {
     EXPECT_TRUE(Runtime::instance().openForms().empty());
     EXPECT_EQ(Runtime::instance().loadedModuleCount(), modules);
     EXPECT_EQ(Runtime::instance().openLibraryCount(), libraries);
+    EXPECT_EQ(openDescriptors(), descriptors);
+    EXPECT_FALSE(isMapped("duopick.so"));
+    EXPECT_FALSE(isMapped("solopick.so"));
+    ASSERT_TRUE(isMapped("QX_UTILS.so"));
+    lib.close();
+    EXPECT_FALSE(isMapped("QX_UTILS.so"));
 }
 
 // Every way out of a launcher, as lastDialogOutcome tells it: the FALSE of a user who did not
@@ -155,6 +183,13 @@ TEST_F(DialogTest, TheLastOutcomeTellsTheFalsesApart) {
              return lib->qx_selectTitledItems("T", available, "A", selected, "S");
          },
          DialogOutcome::NotAnswered, "", "the dialog was closed without an answer"},
+        {"the application quit",
+         [&] {
+             display->queue([] { input::applicationQuit(); });
+             listArray available{"a"}, selected;
+             return lib->qx_selectItems(available, selected);
+         },
+         DialogOutcome::NotAnswered, "", "the application quit while the dialog was open"},
         {"an array past what a list holds",
          [&] {
              listArray selected;
@@ -188,8 +223,74 @@ TEST_F(DialogTest, TheLastOutcomeTellsTheFalsesApart) {
         EXPECT_EQ(outcome.response, c.response);
         EXPECT_NE(outcome.why.find(c.why), String::npos) << outcome.why;
         EXPECT_EQ(outcome.why.empty(), c.why.empty()) << outcome.why;
+        EXPECT_EQ(outcome.applicationQuit, c.why.find("quit") != String::npos);
         EXPECT_TRUE(Runtime::instance().openForms().empty());
     }
+}
+
+// The forms run on the thread that set the display up. From any other, a launcher gives FALSE at
+// once, with the reason in that thread's own last outcome and a line on standard error; the other
+// entry points refuse as well; nothing opens, and the forms' thread goes on as if nothing was
+// asked.
+TEST_F(DialogTest, CallsFromAnotherThreadAreRefused) {
+    Form list;
+    ASSERT_TRUE(list.open(":QX_Utils:solopick"));
+    UIObject theList = list["theList"];
+    lib->qx_arrayToList(theList, listArray{"kept"}, true);
+
+    struct Seen {
+        bool twoList = true, titledTwoList = true, oneList = true, titledOneList = true;
+        listArray available{"a"}, selected{"b"};
+        String choice = "stale", titledChoice = "stale";
+        DialogOutcome outcome;
+        SmallInt found;
+        OpenResult form, library;
+        std::size_t openForms = 0;
+    } seen;
+    ::testing::internal::CaptureStderr();
+    std::thread([&] {
+        seen.twoList = lib->qx_selectItems(seen.available, seen.selected);
+        seen.titledTwoList = lib->qx_selectTitledItems("T", seen.available, "A", seen.selected, "S");
+        seen.oneList = lib->qx_selectItem(listArray{"a"}, seen.choice);
+        seen.titledOneList = lib->qx_selectTitledItem("T", listArray{"a"}, "L", seen.titledChoice);
+        seen.outcome = lib->lastDialogOutcome();
+        seen.found = lib->qx_findItem(theList, "kept", false);
+        lib->qx_clearList(theList);
+        Form other;
+        seen.form = other.open(":QX_Utils:duopick");
+        Library<QxUtils> handle;
+        seen.library = handle.open(kQxUtilsPath);
+    }).join();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+
+    EXPECT_FALSE(seen.twoList || seen.titledTwoList || seen.oneList || seen.titledOneList);
+    EXPECT_EQ(seen.available, listArray{"a"});
+    EXPECT_EQ(seen.selected, listArray{"b"});
+    EXPECT_EQ(seen.choice, "");
+    EXPECT_EQ(seen.titledChoice, "");
+    const std::string reason = "was called from another thread than the one that runs the forms";
+    EXPECT_EQ(seen.outcome.ending, DialogOutcome::NotOpened);
+    EXPECT_EQ(seen.outcome.why.rfind("QX_Utils.qx_selectTitledItem " + reason, 0), 0u) << seen.outcome.why;
+    EXPECT_TRUE(seen.found.isBlank());
+    EXPECT_FALSE(seen.form);
+    EXPECT_NE(seen.form.why.find("Form.open " + reason), std::string::npos) << seen.form.why;
+    EXPECT_FALSE(seen.library);
+    EXPECT_NE(seen.library.why.find("Library.open " + reason), std::string::npos) << seen.library.why;
+    for (const char* call : {"QX_Utils.qx_selectItems ", "QX_Utils.qx_selectTitledItems ", "QX_Utils.qx_selectItem ",
+                             "QX_Utils.qx_selectTitledItem ", "QX_Utils.qx_findItem ", "QX_Utils.qx_clearList ",
+                             "Form.open ", "Library.open "})
+        EXPECT_NE(said.find(call + reason), std::string::npos) << call << " in:\n" << said;
+
+    // The forms' thread saw none of it: its outcome, its list and its forms are as they were.
+    EXPECT_EQ(lib->lastDialogOutcome().ending, DialogOutcome::NoCall);
+    EXPECT_EQ(Runtime::instance().openForms().size(), 1u);
+    EXPECT_EQ(theList.listCount(), 1);
+    list.close();
+    clickLater("Selections.theList", 1);
+    clickLater("ok_button");
+    String choice;
+    EXPECT_TRUE(lib->qx_selectItem(listArray{"x", "y"}, choice));
+    EXPECT_EQ(choice, "x");
 }
 
 TEST_F(DialogTest, OneListSmoothSwitchIsNotCounted) {

@@ -11,16 +11,9 @@ source "$(dirname -- "${BASH_SOURCE[0]}")/xserver.sh"
 (( $# == 1 )) || fail "usage: window_manager.sh <pickdemo>"
 pickdemo=$1
 [[ -x $pickdemo ]] || fail "$pickdemo was not built"
-require_tools openbox xprop xwininfo xev
+require_tools xwininfo xev
 start_xserver
-
-openbox --sm-disable --config-file /dev/null >"$work/openbox.log" 2>&1 &
-started_pids+=("$!")
-for _ in $(seq 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.1
-done
-xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fail "openbox did not start: $(cat "$work/openbox.log")"
+start_openbox
 
 # The Motif hints' flags and decorations: flag 2 says the decorations are given; decoration bits
 # 0x10, 0x20 and 0x40 are the window menu, minimise and maximise.

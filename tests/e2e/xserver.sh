@@ -59,6 +59,19 @@ start_xserver() {
   unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 }
 
+# openbox on the server started above, stopped on exit with the rest; returns once it manages
+# the screen.
+start_openbox() {
+  require_tools openbox xprop
+  openbox --sm-disable --config-file /dev/null >"$work/openbox.log" 2>&1 &
+  started_pids+=("$!")
+  for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    sleep 0.1
+  done
+  fail "openbox did not start: $(cat "$work/openbox.log")"
+}
+
 # The visible window whose title matches the pattern, waiting for it up to 20 s.
 window_named() {
   timeout 20 xdotool search --sync --onlyvisible --name "$1" | head -n 1

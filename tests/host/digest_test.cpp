@@ -1,4 +1,4 @@
-// The digest that the build stamps into module files, and the check of the stamp.
+// SHA-256, by which the build stamps module files and the loader checks them.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -20,7 +20,8 @@ std::string hex(const Digest& d) {
 }
 
 // The published SHA-256 test vectors, and lengths on both sides of the one-block and two-block
-// padding boundaries.
+// padding boundaries, digested whole (with the processor's SHA extensions where it has them) and
+// with the plain rounds, given in pieces of sizes that fall on both sides of a block's.
 TEST(Digest, IsSha256) {
     struct Case {
         std::string input;
@@ -42,32 +43,14 @@ TEST(Digest, IsSha256) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input.size());
         EXPECT_EQ(hex(sha256(c.input)), c.expected);
+        for (std::size_t piece : {1, 7, 63, 64, 65, 4096}) {
+            SCOPED_TRACE(piece);
+            Sha256 digest(Sha256::Engine::Portable);
+            for (std::size_t at = 0; at < c.input.size(); at += piece)
+                digest.add(std::string_view(c.input).substr(at, piece));
+            EXPECT_EQ(hex(digest.finish()), c.expected);
+        }
     }
-}
-
-// A stamped file passes; stamping it again changes nothing; any byte changed, cut off or added
-// anywhere, the stamp's own bytes included, fails.
-TEST(Digest, AStampHoldsOnlyForTheBytesItWasMadeOf) {
-    std::string body(5000, '\0');
-    for (std::size_t i = 0; i < body.size(); ++i) body[i] = static_cast<char>(i * 7 + 3);
-    const std::string file = stamped(body);
-    ASSERT_EQ(file.size(), body.size() + kStampSize);
-    EXPECT_EQ(file.substr(0, body.size()), body);
-    std::string error;
-    EXPECT_TRUE(stampHolds(file, error)) << error;
-    EXPECT_EQ(stamped(file), file);
-
-    for (std::size_t at : {std::size_t{0}, std::size_t{4095}, body.size() - 1, body.size(), file.size() - 1}) {
-        SCOPED_TRACE(at);
-        std::string flipped = file;
-        flipped[at] = static_cast<char>(flipped[at] ^ 0x10);
-        EXPECT_FALSE(stampHolds(flipped, error));
-        EXPECT_FALSE(error.empty());
-    }
-    EXPECT_FALSE(stampHolds(file.substr(0, file.size() - 1), error));
-    EXPECT_FALSE(stampHolds(file + '\0', error));
-    EXPECT_FALSE(stampHolds(body, error));
-    EXPECT_FALSE(stampHolds("", error));
 }
 
 }  // namespace

@@ -180,6 +180,52 @@ TEST_F(FormsTest, WaitsNestToAnyDepth) {
     EXPECT_EQ(Runtime::instance().openForms().size(), 1u);
 }
 
+// Past the limit of nested waits, the form that would wait one level deeper does not open, with
+// why, and a wait on a form that is open already returns at once; the levels below go on as
+// before and unwind from the innermost. More clicks than the limit show that no click past it
+// goes deeper.
+TEST_F(FormsTest, NestedWaitsStopAtTheirLimit) {
+    std::vector<std::string> refused;
+    Form aside;
+    std::function<void(UIObject)> attach = [&](UIObject f) {
+        answers(f);
+        f["Deeper"].on("pushButton", [&](UIObject self, Event&) {
+            Form next;
+            // The open forms are the levels so far and the one aside.
+            const int depth = static_cast<int>(Runtime::instance().openForms().size());
+            const OpenResult r = openForm(next, dialog("Level" + std::to_string(depth)), attach);
+            if (!r) {
+                refused.push_back(r.why);
+                return;
+            }
+            const String answer = next.wait();
+            next.close();
+            self.form().formReturn(answer + "<" + std::to_string(depth));
+        });
+    };
+    Form top;
+    ASSERT_TRUE(openForm(aside, dialog("Aside"), answers));
+    ASSERT_TRUE(openForm(top, dialog("Level1"), attach));
+    const int clicks = kMaxNestedWaits + 36;
+    for (int i = 0; i < clicks; ++i) queueClick("Deeper");
+    display().queue([&] {
+        note("innermost " + Runtime::instance().activeForm().name() + " of " +
+             std::to_string(Runtime::instance().openForms().size()));
+        note("a wait on another form at the limit gives '" + aside.wait() + "'");
+    });
+    queueClick("ok_button");
+    std::string expected = "OK";
+    for (int depth = kMaxNestedWaits; depth >= 2; --depth) expected += "<" + std::to_string(depth);
+    EXPECT_EQ(top.wait(), expected);
+    EXPECT_EQ(log, (std::vector<std::string>{"innermost Level" + std::to_string(kMaxNestedWaits) + " of " +
+                                                 std::to_string(kMaxNestedWaits + 1),
+                                             "a wait on another form at the limit gives ''"}));
+    EXPECT_EQ(refused, std::vector<std::string>(clicks - (kMaxNestedWaits - 1),
+                                                "64 forms are waiting one inside another, the most there can be"));
+    EXPECT_FALSE(aside.isWaiting());
+    EXPECT_EQ(Runtime::instance().openForms().size(), 2u);
+}
+
 TEST_F(FormsTest, AHandlerThatClosesItsOwnFormSeesItsHandlesTurnInvalid) {
     Form form;
     ASSERT_TRUE(openForm(form, dialog(), [this](UIObject f) {

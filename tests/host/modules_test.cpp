@@ -3,9 +3,14 @@
 // instance of each library.
 #include <dlfcn.h>
 #include <elf.h>
+#include <fcntl.h>
 #include <link.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
 #include <cstring>
 
 #include <fstream>
@@ -15,6 +20,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host_fixture.hpp"
@@ -71,6 +77,27 @@ bool flipInSegment(std::string& bytes, unsigned flags) {
         return true;
     }
     return false;
+}
+
+// Where the last byte that is not zero of the file's loadable segments lies, plus one.
+std::size_t endOfLoadedBytes(const std::string& bytes) {
+    ElfW(Ehdr) header;
+    std::memcpy(&header, bytes.data(), sizeof header);
+    std::size_t end = 0;
+    for (unsigned i = 0; i < header.e_phnum; ++i) {
+        ElfW(Phdr) segment;
+        std::memcpy(&segment, bytes.data() + header.e_phoff + i * sizeof segment, sizeof segment);
+        if (segment.p_type == PT_LOAD) end = std::max<std::size_t>(end, segment.p_offset + segment.p_filesz);
+    }
+    while (end > 0 && bytes[end - 1] == '\0') --end;
+    return end;
+}
+
+// Where the digest of the file's stamp lies: after the header of its note, named "QX".
+std::size_t stampOffset(const std::string& bytes) {
+    const std::string note("\3\0\0\0\x20\0\0\0\x01\0\x58\x51QX\0\0", 16);
+    const std::size_t at = bytes.find(note);
+    return at == std::string::npos ? 0 : at + note.size();
 }
 
 // Whether the process has any part of the file mapped.
@@ -164,6 +191,14 @@ TEST_F(ModulesTest, FilesThatAreNotRightModulesAreRefused) {
             return dir;
         };
     };
+    // Zeros over `length` bytes at `offset`, the size unchanged.
+    auto zeroed = [&sample](std::size_t offset, std::size_t length) {
+        return [&sample, offset, length](const fs::path& dir) {
+            writeFile(dir / "sample.so", std::string(sample).replace(offset, length, length, '\0'));
+            return dir;
+        };
+    };
+    ASSERT_NE(stampOffset(sample), 0u);
     // One byte changed in the middle of the first loadable segment with these flags.
     auto flipped = [&sample](unsigned flags) {
         return [&sample, flags](const fs::path& dir) {
@@ -177,6 +212,7 @@ TEST_F(ModulesTest, FilesThatAreNotRightModulesAreRefused) {
         ModuleKind asked;
         std::string path;
         std::function<fs::path(const fs::path& dir)> make;  // returns the folder for "Bad"
+        const char* why = "";                                 // what the reason says, when it is the file's
     };
     const std::vector<Case> cases = {
         {"an empty file", ModuleKind::Form, ":Bad:sample",
@@ -192,18 +228,26 @@ TEST_F(ModulesTest, FilesThatAreNotRightModulesAreRefused) {
              writeFile(dir / "sample.so", bytes);
              return dir;
          }},
-        {"cut after the ELF header", ModuleKind::Form, ":Bad:sample", truncated(64)},
-        {"cut inside the program headers", ModuleKind::Form, ":Bad:sample", truncated(300)},
-        {"cut after 1000 bytes", ModuleKind::Form, ":Bad:sample", truncated(1000)},
-        {"cut after 4096 bytes", ModuleKind::Form, ":Bad:sample", truncated(4096)},
-        {"cut in the middle", ModuleKind::Form, ":Bad:sample", truncated(sample.size() / 2)},
-        {"cut by one byte", ModuleKind::Form, ":Bad:sample", truncated(sample.size() - 1)},
+        {"cut after the ELF header", ModuleKind::Form, ":Bad:sample", truncated(64), "cut short"},
+        {"cut inside the program headers", ModuleKind::Form, ":Bad:sample", truncated(300), "cut short"},
+        {"cut after 1000 bytes", ModuleKind::Form, ":Bad:sample", truncated(1000), "cut short"},
+        {"cut after 4096 bytes", ModuleKind::Form, ":Bad:sample", truncated(4096), "cut short"},
+        {"cut in the middle", ModuleKind::Form, ":Bad:sample", truncated(sample.size() / 2), "cut short"},
+        {"cut by one byte", ModuleKind::Form, ":Bad:sample", truncated(sample.size() - 1), "cut short"},
         {"cut after 4096 bytes and padded with zeros", ModuleKind::Form, ":Bad:sample", padded(4096)},
         {"cut after 65536 bytes and padded with zeros", ModuleKind::Form, ":Bad:sample", padded(65536)},
         {"cut in the middle and padded with zeros", ModuleKind::Form, ":Bad:sample", padded(sample.size() / 2)},
-        {"cut short of its stamp and padded with zeros", ModuleKind::Form, ":Bad:sample", padded(sample.size() - 8)},
-        {"a byte changed in its code", ModuleKind::Form, ":Bad:sample", flipped(PF_R | PF_X)},
-        {"a byte changed in its data", ModuleKind::Form, ":Bad:sample", flipped(PF_R | PF_W)},
+        {"the last eight bytes it loads zeroed", ModuleKind::Form, ":Bad:sample",
+         zeroed(endOfLoadedBytes(sample) - 8, 8), "does not match the stamp"},
+        {"a byte changed in its code", ModuleKind::Form, ":Bad:sample", flipped(PF_R | PF_X), "does not match the stamp"},
+        {"a byte changed in its data", ModuleKind::Form, ":Bad:sample", flipped(PF_R | PF_W), "does not match the stamp"},
+        {"its stamp blank", ModuleKind::Form, ":Bad:sample", zeroed(stampOffset(sample), 32), "never stamped"},
+        {"a shared object not built as a module", ModuleKind::Library, ":Bad:sample",
+         [](const fs::path& dir) {
+             fs::copy_file(Runtime::defaultModuleFolder() / ".." / ".." / "libqxhost.so", dir / "sample.so");
+             return dir;
+         },
+         "carries no stamp"},
         {"no qx_module entry point", ModuleKind::Form, ":Test:noentry", {}},
         {"a bad magic number", ModuleKind::Form, ":Test:badmagic", {}},
         {"another interface version", ModuleKind::Form, ":Test:badversion", {}},
@@ -242,6 +286,7 @@ TEST_F(ModulesTest, FilesThatAreNotRightModulesAreRefused) {
         }
         EXPECT_FALSE(r);
         EXPECT_FALSE(r.why.empty());
+        EXPECT_NE(r.why.find(c.why), std::string::npos) << r.why;
         expectNothingLeft();
         // Refused before the system loader saw it: nothing of the file was ever mapped.
         EXPECT_FALSE(isMapped(dir / "sample.so"));
@@ -255,6 +300,136 @@ TEST_F(ModulesTest, ACopyUnderAnotherCaseOfTheSameNameOpens) {
     const OpenResult r = form.open(":bad:Sample");
     EXPECT_TRUE(r) << r.why;
     EXPECT_EQ(form.name(), "Sample_Form");
+}
+
+// What packaging does to every installed shared object leaves a module loadable: the stamp covers
+// only what the system loader reads, which none of these change. Each case must change the file,
+// or it would show nothing.
+TEST_F(ModulesTest, AModuleStaysLoadableAfterStripAndADebugSplit) {
+    const std::string strip = QX_STRIP, objcopy = QX_OBJCOPY;
+    const struct {
+        const char* what;
+        std::string commands;  // FILE stands for the module's path
+    } cases[] = {
+        {"strip", strip + " FILE"},
+        {"strip --strip-unneeded", strip + " --strip-unneeded FILE"},
+        {"strip as Debian's dh_strip runs it", strip + " --remove-section=.comment --remove-section=.note --strip-unneeded FILE"},
+        {"a debug split", objcopy + " --only-keep-debug FILE FILE.debug && " + objcopy + " --strip-debug FILE && " +
+                              objcopy + " --add-gnu-debuglink=FILE.debug FILE"},
+        {"debugging information compressed", objcopy + " --compress-debug-sections FILE"},
+    };
+    const std::string sample = readFile(testModuleFolder() / "sample.so");
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path dir = temp.path() / std::to_string(++n);
+        fs::create_directory(dir);
+        const fs::path file = dir / "sample.so";
+        writeFile(file, sample);
+        std::string command = c.commands;
+        for (std::size_t at; (at = command.find("FILE")) != std::string::npos;) command.replace(at, 4, file.string());
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        ASSERT_NE(readFile(file), sample);
+        Runtime::instance().setAlias("Bad", dir);
+        Form form;
+        const OpenResult r = form.open(":Bad:sample");
+        EXPECT_TRUE(r) << r.why;
+        EXPECT_EQ(form.name(), "Sample_Form");
+        form.close();
+        expectNothingLeft();
+    }
+}
+
+// A copy of the module with its code zeroed: the system loader would run zeros.
+std::string withoutItsCode(std::string bytes) {
+    ElfW(Ehdr) header;
+    std::memcpy(&header, bytes.data(), sizeof header);
+    for (unsigned i = 0; i < header.e_phnum; ++i) {
+        ElfW(Phdr) segment;
+        std::memcpy(&segment, bytes.data() + header.e_phoff + i * sizeof segment, sizeof segment);
+        if (segment.p_type == PT_LOAD && (segment.p_flags & PF_X))
+            bytes.replace(segment.p_offset, segment.p_filesz, segment.p_filesz, '\0');
+    }
+    return bytes;
+}
+
+// A module file written over in place, the same file with its modification time put back, is
+// checked again when it is next loaded: nothing of an earlier check is trusted.
+TEST_F(ModulesTest, AFileChangedInPlaceWithItsTimePutBackIsCheckedAgain) {
+    const std::string sample = readFile(testModuleFolder() / "sample.so");
+    const fs::path file = temp.path() / "sample.so";
+    writeFile(file, sample);
+    Runtime::instance().setAlias("Bad", temp.path());
+    struct stat before {};
+    ASSERT_EQ(stat(file.c_str(), &before), 0);
+    auto overwrite = [&](const std::string& bytes) {
+        std::fstream out(file, std::ios::binary | std::ios::in | std::ios::out);  // no truncation: the same file
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.close();
+        const timespec times[2] = {before.st_atim, before.st_mtim};
+        ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+        struct stat after {};
+        ASSERT_EQ(stat(file.c_str(), &after), 0);
+        ASSERT_EQ(after.st_ino, before.st_ino);
+        ASSERT_EQ(after.st_size, before.st_size);
+        ASSERT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+        ASSERT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        Form form;
+        ASSERT_TRUE(form.open(":Bad:sample"));
+        form.close();
+        overwrite(withoutItsCode(sample));
+        const OpenResult r = form.open(":Bad:sample");
+        EXPECT_FALSE(r);
+        EXPECT_NE(r.why.find("does not match the stamp"), std::string::npos) << r.why;
+        expectNothingLeft();
+        EXPECT_FALSE(isMapped(file));
+        overwrite(sample);
+    }
+}
+
+// The path is followed once: while another thread keeps pointing the module's name at a good file
+// and at a damaged one, every load is of the good file or a refusal, never of the damaged one.
+TEST_F(ModulesTest, ANameSwappedWhileItLoadsGivesTheGoodFileOrARefusal) {
+    const std::string sample = readFile(testModuleFolder() / "sample.so");
+    writeFile(temp.path() / "good", sample);
+    writeFile(temp.path() / "damaged", withoutItsCode(sample));
+    const fs::path name = temp.path() / "sample.so";
+    fs::create_symlink("good", name);
+    Runtime::instance().setAlias("Bad", temp.path());
+
+    std::atomic<bool> stop = false;
+    std::atomic<int> swaps = 0;
+    std::thread swapper([&] {
+        const fs::path next = temp.path() / "next";
+        for (bool good = false; !stop; good = !good, ++swaps) {
+            std::error_code ec;
+            fs::remove(next, ec);
+            fs::create_symlink(good ? "good" : "damaged", next, ec);
+            fs::rename(next, name, ec);
+        }
+    });
+    int loads = 0, refusals = 0;
+    for (int i = 0; i < 500; ++i) {
+        Form form;
+        const OpenResult r = form.open(":Bad:sample");
+        if (r) {
+            ++loads;
+            EXPECT_EQ(form.name(), "Sample_Form");
+            form.close();
+        } else {
+            ++refusals;
+            EXPECT_NE(r.why.find("does not match the stamp"), std::string::npos) << r.why;
+        }
+        expectNothingLeft();
+    }
+    stop = true;
+    swapper.join();
+    EXPECT_GT(swaps, 0);
+    RecordProperty("loads", loads);
+    RecordProperty("refusals", refusals);
 }
 
 // A loader that counts what it does, and can fail in chosen ways.

@@ -4,9 +4,10 @@
 # the script layer stands on the runtime alone; a display stands on the runtime and the script
 # layer, never on another display or on program start-up, which alone knows every display; the
 # library stands on the runtime, the dialogs on the library's header and the runtime; programs
-# stand on start-up and what lies below it, never on a display. Only the Qt display and start-up
-# (which owns Qt's application object) include Qt, only the Qt display talks to X, and only the
-# terminal display includes curses.
+# stand on start-up and what lies below it, never on a display, except a Qt application of its
+# own, which has the toolkit as a guest through the Qt display's public header. Only the Qt
+# display, start-up (which owns the programs' Qt application object) and such an application
+# include Qt, only the Qt display talks to X, and only the terminal display includes curses.
 #
 # Every include is read, whatever its spelling: "qx/...", a name beside the file, a path with
 # "../", or <...>. Each is resolved as the compiler would find it (beside the including file,
@@ -26,7 +27,7 @@ declare -A folder=(
   [host]=host [script]=host/script [headless]=host/headless [qt]=host/qt [terminal]=host/terminal
   [program]=tools/program [formrun]=tools/formrun [qxpick]=tools/qxpick
   [library]=library [dialogs_common]=dialogs/common [duopick]=dialogs/duopick
-  [solopick]=dialogs/solopick [demo]=demo [examples]=examples
+  [solopick]=dialogs/solopick [demo]=demo [examples]=examples [qt_application]=examples/shop_window
 )
 # The layers each layer may include, besides its own.
 declare -A uses=(
@@ -41,11 +42,12 @@ declare -A uses=(
   [qxpick]="host script program library duopick solopick"
   [demo]="host script program library"
   [examples]="host script program library"
+  [qt_application]="host script qt library"
 )
 # Where the toolkit's sources lie: every file in them must belong to a layer.
 roots=(host dialogs library demo tools examples)
 # Who may include the headers of a window system or of a terminal library.
-qt_users=" qt program "
+qt_users=" qt program qt_application "
 x_users=" qt "
 curses_users=" terminal "
 

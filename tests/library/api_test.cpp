@@ -6,6 +6,7 @@
 #include <ranges>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,37 @@ TEST(ListArrayAsContainer, RangeForAndAlgorithmsWalkThePositionsInOrder) {
     listArray none;
     EXPECT_EQ(none.begin(), none.end());
     EXPECT_EQ(std::ranges::distance(fruit), fruit.size());
+}
+
+// Built up as a vector is, the array still counts its positions from 1.
+TEST(ListArrayAsContainer, GrowsAndShrinksAsASequenceContainer) {
+    listArray basket;
+    basket.reserve(4);
+    EXPECT_GE(basket.capacity(), 4u);
+    basket.push_back("Milk");
+    const String bread = "Bread";
+    basket.push_back(bread);
+    EXPECT_EQ(basket.emplace_back(3, 'z'), "zzz");
+    basket.insert(basket.begin(), "Eggs");
+    EXPECT_EQ(basket, (listArray{"Eggs", "Milk", "Bread", "zzz"}));
+    EXPECT_EQ(basket[1], "Eggs");
+    EXPECT_EQ(basket.indexOf("Bread"), 3);
+    EXPECT_EQ(basket.front(), "Eggs");
+    EXPECT_EQ(basket.back(), "zzz");
+
+    basket.pop_back();
+    basket.erase(basket.begin() + 1);
+    EXPECT_EQ(basket, (listArray{"Eggs", "Bread"}));
+    std::vector<String> copied;
+    std::copy(basket.begin(), basket.end(), std::back_inserter(copied));
+    listArray again;
+    std::copy(copied.begin(), copied.end(), std::back_inserter(again));
+    EXPECT_EQ(again, basket);
+
+    basket = {"Tea"};
+    EXPECT_EQ(basket.size(), 1);
+    basket.clear();
+    EXPECT_EQ(basket.size(), 0);
 }
 
 class ModulePaths : public ModuleFormTest {};

@@ -71,6 +71,56 @@ TEST_F(LoopsTest, EachWindowIsTransientForItsOpeners) {
     }
 }
 
+// A form's page has one size, and a dialog offers no minimise: a window that a window manager or
+// a decoration maximises comes back at its size, and so does a dialog that is minimised, while a
+// main window stays minimised. Asked of the window, as Qt's own decorations under Wayland ask it.
+// On Wayland, where a minimise is never undone, the dialog is shown anew, which shows as a new
+// exposure.
+TEST_F(LoopsTest, AMaximisedWindowOrAMinimisedDialogComesBack) {
+    struct ExposeCount : QObject {
+        int exposed = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Expose) ++exposed;
+            return false;
+        }
+    };
+    struct Case {
+        const char* what;
+        const FormDefinition* def;
+        Qt::WindowState state;
+        bool comesBack;
+    };
+    const Case cases[] = {
+        {"a minimised dialog", &dialogForm(), Qt::WindowMinimized, true},
+        {"a maximised dialog", &dialogForm(), Qt::WindowMaximized, true},
+        {"a maximised main window", &mainForm(), Qt::WindowMaximized, true},
+        {"a minimised main window", &mainForm(), Qt::WindowMinimized, false},
+    };
+    const bool wayland = QGuiApplication::platformName().startsWith("wayland");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Form form = open(*c.def);
+        QWidget* widget = window(form);
+        QWindow* w = widget->windowHandle();
+        ExposeCount exposures;
+        w->installEventFilter(&exposures);
+        w->setWindowState(c.state);
+        if (c.comesBack) {
+            EXPECT_TRUE(QTest::qWaitFor([&] {
+                return w->windowState() == Qt::WindowNoState && w->isVisible() && w->isExposed() &&
+                       widget->size() == QSize(400, 300) && widget->maximumSize() == QSize(400, 300) &&
+                       (!wayland || c.state != Qt::WindowMinimized || exposures.exposed > 0);
+            })) << "the window stayed " << w->windowState() << " at " << widget->width() << " x " << widget->height();
+        } else if (!wayland) {
+            // Under Wayland the minimise is the compositor's alone, and the window reads normal.
+            QTest::qWait(100);
+            EXPECT_EQ(w->windowState(), c.state);
+        }
+        w->removeEventFilter(&exposures);
+        form.close();
+    }
+}
+
 TEST_F(LoopsTest, TheTitleFollowsTheForm) {
     Form form = open();
     EXPECT_EQ(window(form)->windowTitle(), "Test");
@@ -172,6 +222,37 @@ TEST_F(LoopsTest, NestedWaitsReturnInnermostFirst) {
     then([&] { click(outer["Done"]); });
     EXPECT_EQ(outer.wait(), "done");
     EXPECT_EQ(innerAnswer, "done");
+}
+
+// Each level's Go opens the next and waits on it, through real clicks: past the limit of nested
+// waits the form one level deeper does not open, with why, however often Go is clicked, and the
+// levels unwind from the innermost.
+TEST_F(LoopsTest, NestedWaitsStopAtTheirLimit) {
+    std::vector<Form> levels;
+    std::vector<std::string> refused;
+    std::function<void(Form)> goesDeeper = [&](Form form) {
+        form["Go"].on("pushButton", [&, form](UIObject, Event&) mutable {
+            Form next;
+            if (OpenResult r = next.open(dialogForm()); !r) {
+                refused.push_back(r.why);
+                return;
+            }
+            goesDeeper(next);
+            levels.push_back(next);
+            const String answer = next.wait();
+            next.close();
+            form.formReturn(answer + "<");
+        });
+    };
+    Form top = open();
+    goesDeeper(top);
+    const int clicks = kMaxNestedWaits + 36;
+    for (int i = 0; i < clicks; ++i) then([&] { click((levels.empty() ? top : levels.back())["Go"]); });
+    then([&] { click(levels.back()["Done"]); });
+    EXPECT_EQ(top.wait(), "done" + std::string(kMaxNestedWaits - 1, '<'));
+    EXPECT_EQ(levels.size(), static_cast<std::size_t>(kMaxNestedWaits - 1));
+    EXPECT_EQ(refused, std::vector<std::string>(clicks - (kMaxNestedWaits - 1),
+                                                "64 forms are waiting one inside another, the most there can be"));
 }
 
 TEST_F(LoopsTest, AStopInsideNestedWaitsUnwindsToTheCallerOnce) {

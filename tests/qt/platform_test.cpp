@@ -63,7 +63,7 @@ TEST(Platform, WindowsAreAvailableOnlyWhereADisplayCanBeReached) {
         EXPECT_NE(error.find(c.why), std::string::npos) << error;
         // The one line also says how to get a display.
         EXPECT_NE(error.find("xvfb-run -a"), std::string::npos) << error;
-        EXPECT_NE(error.find("QT_QPA_PLATFORM=vnc:addr=127.0.0.1"), std::string::npos) << error;
+        EXPECT_NE(error.find("QT_QPA_PLATFORM=vnc:addr=127.0.0.1:port=5900"), std::string::npos) << error;
         EXPECT_EQ(error.find('\n'), std::string::npos) << error;
     }
 }

@@ -32,6 +32,8 @@ check 2 '' 'pickdemo: takes no form path' "$bin/pickdemo" --display headless --s
 
 check 0 "formrun (qxtoolkit) $version\n" '' "$formrun" --version
 check 0 "select_items (qxtoolkit) $version\n" '' "$bin/select_items" --version
+# An application that gives its own version prints it, with the toolkit's.
+check 0 "ticket_desk 0.3.0 (qxtoolkit $version)\n" '' "$bin/ticket_desk" --version
 
 # --help lists the program's own options and arguments and every common one.
 "$formrun" --help >"$work/help" 2>&1

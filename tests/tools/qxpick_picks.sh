@@ -72,8 +72,6 @@ printf 'from file\r\nsecond\n' >"$work/chosen"
 check 0 'b\na\nfrom file\nsecond\n' '' pick many ok --selected b --selected=a --selected-from "$work/chosen" x y
 printf 'nul one\0nul\ntwo\0' >"$work/chosen0"
 check 0 'nul one\0nul\ntwo\0' '' pick many ok -0 --selected-from "$work/chosen0" x
-check 2 '' "qxpick: cannot read $work/none" pick many ok --selected-from "$work/none" x
-check 2 '' "qxpick: cannot read $work" pick many ok --selected-from "$work" x
 
 # The titled launcher: the titles given, the design's text for the others.
 script titled_many 'expect title "Pick some"' 'expect Available_Label.value "   Available:"' \

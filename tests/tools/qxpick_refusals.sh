@@ -49,14 +49,17 @@ input=$work/most
 check 0 '1\n' '' "$qxpick" one "${headless[@]}"
 check 0 '1\n' '' "$qxpick" many --display headless --script "$work/add_first"
 input=$work/too_many
-check 2 '' 'qxpick: 32768 items for the list: a list holds at most 32,767' "$qxpick" one "${headless[@]}"
-check 2 '' 'qxpick: 32768 items for the Available list: a list holds at most 32,767' \
+check 2 '' 'qxpick: more than 32,767 items for the list: a list holds at most 32,767' "$qxpick" one "${headless[@]}"
+check 2 '' 'qxpick: more than 32,767 items for the Available list: a list holds at most 32,767' \
   "$qxpick" many "${headless[@]}"
+check 2 '' 'qxpick: 32768 items for the list: a list holds at most 32,767' "$qxpick" one "${headless[@]}" $(seq 32768)
 input=
 printf 'click ok_button\n' >"$work/ok"
 check 0 "$(<"$work/most")\n" '' "$qxpick" many --display headless --script "$work/ok" --selected-from "$work/most" x
-check 2 '' 'qxpick: 32768 items for the Selected list: a list holds at most 32,767' \
+check 2 '' 'qxpick: more than 32,767 items for the Selected list: a list holds at most 32,767' \
   "$qxpick" many "${headless[@]}" --selected-from "$work/too_many" x
+check 2 '' 'qxpick: more than 32,767 items for the Selected list: a list holds at most 32,767' \
+  "$qxpick" many "${headless[@]}" --selected extra --selected-from "$work/most" x
 
 # A choice that cannot be written to standard output is no answer: status 2, and why.
 "$qxpick" one "${headless[@]}" a >/dev/full 2>"$work/full_err"

@@ -1,24 +1,57 @@
 #include "items.hpp"
 
-#include <istream>
-#include <iterator>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <ostream>
 
 namespace qx::qxpick {
 
-listArray readItems(std::istream& in, char separator) {
-    const std::string all{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    std::vector<String> items;
-    std::size_t start = 0;
-    while (start < all.size()) {
-        std::size_t end = all.find(separator, start);
-        if (end == std::string::npos) end = all.size();
-        std::size_t itemEnd = end;
-        if (separator == '\n' && end < all.size() && itemEnd > start && all[itemEnd - 1] == '\r') --itemEnd;
-        items.emplace_back(all, start, itemEnd - start);
-        start = end + 1;
+ItemsRead readItems(int fd, char separator, std::size_t room, std::vector<String>& items) {
+    using End = ItemsRead::End;
+    const std::size_t before = items.size();
+    std::size_t total = 0;
+    bool inItem = false;
+    String item;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            // A descriptor left in non-blocking mode by whoever passed it on is waited on instead.
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                pollfd p{fd, POLLIN, 0};
+                if (poll(&p, 1, -1) >= 0 || errno == EINTR) continue;
+            }
+            return {End::Failed, errno};
+        }
+        if (n == 0) break;
+        total += static_cast<std::size_t>(n);
+        if (total > kMaxSourceBytes) return {End::TooLong, 0};
+        const char* const filled = buffer + n;
+        for (const char* at = buffer; at < filled;) {
+            if (!inItem) {
+                if (items.size() - before == room) return {End::TooMany, 0};
+                inItem = true;
+            }
+            const auto left = static_cast<std::size_t>(filled - at);
+            const char* end = static_cast<const char*>(std::memchr(at, separator, left));
+            if (!end) {
+                item.append(at, left);
+                break;
+            }
+            item.append(at, static_cast<std::size_t>(end - at));
+            if (separator == '\n' && !item.empty() && item.back() == '\r') item.pop_back();
+            items.push_back(std::move(item));
+            item.clear();
+            inItem = false;
+            at = end + 1;
+        }
     }
-    return listArray(std::move(items));
+    if (inItem) items.push_back(std::move(item));
+    return {};
 }
 
 void writeItems(std::ostream& out, const listArray& items, char separator) {

@@ -1,8 +1,11 @@
 // qxpick: the toolkit's two dialogs for shell scripts. The items come from the arguments or from
 // standard input; the user's choice goes to standard output and the answer is the exit status.
 // The dialogs are reached only through the library's launchers, as any application reaches them.
-#include <filesystem>
-#include <fstream>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 
 #include "duopick/captions.hpp"
@@ -20,6 +23,7 @@ using script::kExitUsage;
 using program::Session;
 
 constexpr int kExitCancelled = 1;
+constexpr std::size_t kMaxListItems = kSmallIntMax;
 
 // Options of one command only, refused with the other.
 const std::vector<std::string> kManyOnly{"--available-title", "--selected-title", "--selected", "--selected-from"};
@@ -60,13 +64,34 @@ int notAccepted(Session& s, const QxUtils& lib) {
     return kExitCancelled;
 }
 
+// Appends the items of a source (standard input or a file) to a list, or stops the run with why
+// it cannot: a source that cannot be read is no empty list.
+void readInto(Session& s, int fd, const std::string& source, const char* list, char separator,
+              std::vector<String>& items) {
+    const std::size_t room = items.size() < kMaxListItems ? kMaxListItems - items.size() : 0;
+    const qxpick::ItemsRead read = qxpick::readItems(fd, separator, room, items);
+    switch (read.end) {
+        case qxpick::ItemsRead::End::Whole: return;
+        case qxpick::ItemsRead::End::Failed:
+            s.fail(kExitUsage, "cannot read " + source + ": " +
+                                   (read.error == EBADF ? "it is closed or not open for reading" : std::strerror(read.error)));
+        case qxpick::ItemsRead::End::TooMany:
+            s.fail(kExitUsage, "more than 32,767 items for the " + std::string(list) + ": a list holds at most 32,767");
+        case qxpick::ItemsRead::End::TooLong:
+            s.fail(kExitUsage, source + " holds more than 64 MiB, the most qxpick reads from one source");
+    }
+}
+
 listArray selectedAtStart(Session& s, char separator) {
     std::vector<String> selected = s.values("--selected");
     for (const std::string& file : s.values("--selected-from")) {
-        std::ifstream in(file, std::ios::binary);
-        std::error_code ec;
-        if (!in || std::filesystem::is_directory(file, ec)) s.fail(kExitUsage, "cannot read " + file);
-        for (String& item : qxpick::readItems(in, separator)) selected.push_back(std::move(item));
+        const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0) s.fail(kExitUsage, "cannot read " + file + ": " + std::strerror(errno));
+        struct Closer {
+            int fd;
+            ~Closer() { ::close(fd); }
+        } closer{fd};
+        readInto(s, fd, file, "Selected list", separator, selected);
     }
     return listArray(std::move(selected));
 }
@@ -111,8 +136,9 @@ int pick(Session& s) {
         if (s.given(option)) s.fail(kExitUsage, option + " belongs to qxpick " + (many ? "one" : "many"));
 
     const char separator = s.given("--null") ? '\0' : '\n';
-    const listArray items = args.size() > 1 ? listArray(std::vector<String>(args.begin() + 1, args.end()))
-                                            : qxpick::readItems(std::cin, separator);
+    std::vector<String> given(args.begin() + 1, args.end());
+    if (given.empty()) readInto(s, STDIN_FILENO, "standard input", many ? "Available list" : "list", separator, given);
+    const listArray items(std::move(given));
 
     // A shell user may have nothing but the keyboard, and a terminal perhaps no mouse at all.
     Runtime::instance().setKeyboardMode(true);

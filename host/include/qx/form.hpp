@@ -60,6 +60,13 @@ struct FormDefinition {
     void (*attach)(UIObject form) = nullptr;
 };
 
+// How many waits may run one inside another: a handler of a form that is waited on opens a form
+// and waits on it, and so on. Each wait runs the display's event loop on the stack, so without a
+// limit a user who keeps opening one more dialog from the last one ends the program in a stack
+// overflow. While this many run, no form opens and a wait on a form that is open already returns
+// a blank at once.
+inline constexpr int kMaxNestedWaits = 64;
+
 // A handle on an open form. Copies refer to the same form; the runtime owns it.
 class Form {
 public:
@@ -67,8 +74,8 @@ public:
     explicit Form(UIObject root) : root_(std::move(root)) {}
 
     // Opens the form named by a path ":Alias:Name". Fails (and leaves nothing open) when the
-    // alias or the file is unknown, the file is not a form module, or the form closes itself
-    // while it opens.
+    // alias or the file is unknown, the file is not a form module, the form closes itself while
+    // it opens, or kMaxNestedWaits waits run.
     OpenResult open(std::string_view path);
     // Opens a form whose definition is compiled into the program.
     OpenResult open(const FormDefinition& definition);
@@ -93,7 +100,8 @@ public:
     Rect pageRect() const;
 
     // Runs the display's modal loop until the form calls formReturn, which gives that string,
-    // or until its window is closed by other means or the form closes, which give a blank.
+    // or until its window is closed by other means, the form closes or the application quits,
+    // which give a blank. A blank at once while kMaxNestedWaits waits run.
     String wait();
     void formReturn(String value);
     // Closing twice, or a form that already closed itself, does no harm.
@@ -109,6 +117,9 @@ public:
     UIObject pressedObject() const;
     // True while `wait` runs on this form.
     bool isWaiting() const;
+    // True when the form's last wait ended, blank, because the application began to quit
+    // (input::applicationQuit) before the form returned a value.
+    bool waitEndedByQuit() const;
 
     friend bool operator==(const Form& a, const Form& b) { return a.root_ == b.root_; }
 

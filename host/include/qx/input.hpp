@@ -17,6 +17,10 @@ void mouseRelease(Form form, Point pagePoint);
 void key(Form form, std::string_view vChar, Modifiers modifiers = {});
 // The window's close request: ends a running wait with a blank value, or else closes the form.
 void closeRequest(Form form);
+// The application is quitting: its event loop was told to end (under Qt, QCoreApplication::quit
+// or exit). Every running wait whose form has returned no value yet ends with a blank value, and
+// the form's waitEndedByQuit() says why; the forms stay open for their openers to close.
+void applicationQuit();
 
 // The topmost visible object under the point, or an invalid handle.
 UIObject hitTest(Form form, Point pagePoint);

@@ -43,7 +43,8 @@ public:
     static Runtime& instance();
 
     // The display that shows forms and runs modal loops (qx/display.hpp). The runtime keeps it
-    // until replaced.
+    // until replaced. The thread that sets a display up (this or setNoDisplay) is the one that
+    // runs the forms from then on.
     void setDisplay(std::unique_ptr<Display> display);
     Display& display();
     // Takes the display away where none can be shown: forms then show nowhere, and a wait ends
@@ -52,6 +53,18 @@ public:
     // Why forms cannot be shown (the reason setNoDisplay was given), or blank while a display
     // can show them.
     std::string noDisplayReason() const;
+
+    // Forms, libraries and the display run on one thread, the one that set the display up (a Qt
+    // application's GUI thread), and nothing of the runtime may be used from another: its handles
+    // count their references without atomics. So its entry points look at the calling thread
+    // first. From another thread, opening a form or a library fails, a form's wait gives blank,
+    // a form's close, title and return, message boxes, the mouse pointer, held-back repainting,
+    // input and closeAll do nothing, and the library's routines give FALSE or blank, each saying
+    // so on standard error. Before any display is set up, every thread passes.
+    bool onFormThread() const;
+    // The check of an entry point: true on the forms' thread; elsewhere false, once it has said on
+    // standard error that `call` did nothing, with `why` (when given) set to the reason.
+    bool checkFormThread(std::string_view call, std::string* why = nullptr) const;
 
     // Aliases map a name (without regard to case) to a folder of modules.
     void setAlias(std::string name, std::filesystem::path folder);

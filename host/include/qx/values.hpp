@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <variant>
@@ -59,14 +60,17 @@ private:
 // A resizable array of strings whose positions count from 1, as the forms and the library use it.
 // Assignment copies every element.
 //
-// It is also a standard container, so range-for and <algorithm> work on it:
+// It is also a sequence container, so it is built up, walked and sorted as a std::vector is:
 //
 //     qx::listArray fruit{"Pears", "Apples"};
+//     fruit.push_back("Figs");
 //     std::sort(fruit.begin(), fruit.end());      // fruit[1] is now "Apples"
 //     for (const qx::String& name : fruit) std::cout << name << '\n';
 //
 // Iterators walk the elements in position order, begin() at position 1; only operator[],
-// remove() and indexOf() count from 1.
+// remove() and indexOf() count from 1. One name differs from the standard containers: empty()
+// empties the array, as the forms' operation of that name does, so an array is tested for
+// elements with size() == 0.
 class listArray {
 public:
     using value_type = String;
@@ -89,6 +93,23 @@ public:
     void remove(LongInt i) {
         if (i >= 1 && i <= size()) items_.erase(items_.begin() + (i - 1));
     }
+    void clear() { items_.clear(); }
+    void reserve(size_type n) { items_.reserve(n); }
+    size_type capacity() const { return items_.capacity(); }
+    void push_back(const String& v) { items_.push_back(v); }
+    void push_back(String&& v) { items_.push_back(std::move(v)); }
+    template <class... Args>
+    String& emplace_back(Args&&... args) {
+        return items_.emplace_back(std::forward<Args>(args)...);
+    }
+    void pop_back() { items_.pop_back(); }
+    iterator insert(const_iterator at, String v) { return items_.insert(at, std::move(v)); }
+    iterator erase(const_iterator at) { return items_.erase(at); }
+    iterator erase(const_iterator first, const_iterator last) { return items_.erase(first, last); }
+    String& front() { return items_.front(); }
+    const String& front() const { return items_.front(); }
+    String& back() { return items_.back(); }
+    const String& back() const { return items_.back(); }
     // The position of the first element equal to v, or 0 when there is none.
     LongInt indexOf(const String& v) const {
         for (std::size_t i = 0; i < items_.size(); ++i)

@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "internal.hpp"
+#include "qx/input.hpp"
 #include "qx/runtime.hpp"
 #include "qx/script/stop.hpp"
 
@@ -156,12 +157,17 @@ void QtDisplay::Core::setModal(FormWindow* w, bool modal) {
 }
 
 QtDisplay::QtDisplay() : core_(std::make_unique<Core>()) {
-    // Windows of forms come and go while loops run; the last one closing must not end them.
-    QGuiApplication::setQuitOnLastWindowClosed(false);
     QAccessible::installFactory(accessibleFactory);
+    QCoreApplication::instance()->installEventFilter(&core_->quitWatch);
+}
+
+bool QtDisplay::Core::QuitWatch::eventFilter(QObject* target, QEvent* e) {
+    if (e->type() == QEvent::Quit && target == QCoreApplication::instance()) core.quitSeen = true;
+    return false;
 }
 
 QtDisplay::~QtDisplay() {
+    if (QCoreApplication* app = QCoreApplication::instance()) app->removeEventFilter(&core_->quitWatch);
     closeWindows();
     QAccessible::removeFactory(accessibleFactory);
 }
@@ -224,6 +230,7 @@ void QtDisplay::formOpened(Form form) {
     c.windows.push_back(w);
     w->winId();  // a native window now, so that it can be given its opener below
     setFrameHints(*w, form.frame());
+    w->keepState();
     if (opener && opener->windowHandle()) {
         w->windowHandle()->setTransientParent(opener->windowHandle());
         w->move(opener->geometry().center() - w->rect().center());
@@ -296,10 +303,26 @@ void QtDisplay::announce(Form form, const String& text) {
     if (FormWindow* w = core_->windowOf(form)) w->accessible().announce(text);
 }
 
+bool QtDisplay::Core::stillQuitting() {
+    if (!quitSeen) return false;
+    // Once QCoreApplication::exit() has run, and until the application's exec() has returned, Qt
+    // ends every event loop as soon as it starts (exec() gives -1); a loop that gets to run its
+    // one posted call shows that no quit is under way.
+    QEventLoop probe;
+    QTimer::singleShot(0, &probe, [&probe] { probe.exit(1); });
+    quitSeen = probe.exec() == -1;
+    return quitSeen;
+}
+
 void QtDisplay::runModal(Form waitingOn, const std::function<bool()>& done) {
     Core& c = *core_;
     if (c.pending) c.finishFrame();
     if (done()) return;
+    // A wait that starts while the application quits ends at once, before its window shows.
+    if (c.stillQuitting()) {
+        input::applicationQuit();
+        return;
+    }
     FormWindow* w = c.windowOf(waitingOn);
     // Windows still waiting to be shown come first, so that the modal one ends up on top.
     for (FormWindow* other : c.windows)
@@ -317,6 +340,10 @@ void QtDisplay::runModal(Form waitingOn, const std::function<bool()>& done) {
     c.scheduleIdle();
     loop.exec();
     c.frames.pop_back();
+    // A loop that this display did not end was ended by QCoreApplication::exit(). A quit() ends
+    // the wait itself, by closing its window, before it calls exit().
+    if (!frame.quitting && !done()) c.quitSeen = true;
+    if (c.stillQuitting()) input::applicationQuit();
     c.scheduleIdle();
     // A form that stays open after its wait is no longer modal. Done later, so that a form
     // closed right after its wait does not flash.

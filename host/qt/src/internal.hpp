@@ -51,6 +51,15 @@ struct QtDisplay::Core {
     QPointer<QWidget> applicationWindow;  // the opener of forms opened while no form window is
     std::exception_ptr pending;  // what stopped the run, waiting to be rethrown
     bool stopping = false;
+    // The application may be quitting: QCoreApplication::quit() sent it its Quit event, which
+    // closes every window and then calls exit() unless a window refuses, or a wait's loop was
+    // ended by exit(). Whether it is, only a loop that starts can tell (stillQuitting).
+    bool quitSeen = false;
+    struct QuitWatch final : QObject {
+        explicit QuitWatch(Core& c) : core(c) {}
+        bool eventFilter(QObject* target, QEvent* e) override;
+        Core& core;
+    } quitWatch{*this};
     QObject context;  // owns the idle timer and the queued calls
     QTimer idle;
     // The style of the host's standard controls on forms: push-button faces and scroll bars.
@@ -96,6 +105,9 @@ struct QtDisplay::Core {
     // Paints what is due before the scripted user acts, as a person looks before clicking.
     void flushPaints();
 
+    // Whether the application quits now; clears quitSeen once it does not.
+    bool stillQuitting();
+
     void show(FormWindow* w);
     // Qt registers a window's modality when the window is shown, so a change on a visible window
     // takes a hide and a show.
@@ -130,6 +142,9 @@ public:
     bool shownOnce() const { return shownOnce_; }
     void noteShown() { shownOnce_ = true; }
     AccessibleForm& accessible() { return *accessible_; }
+    // Once the window is native: a window that is maximised, and a dialog that is minimised,
+    // come back (comeBack).
+    void keepState();
     // A click at the centre of an object, soon, for assistive technology that presses a button:
     // it takes the same way as a click of the mouse.
     void clickObject(const UIObject& o);
@@ -147,10 +162,13 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void changeEvent(QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
     void hideEvent(QHideEvent* e) override;
 
 private:
     void press(QMouseEvent* e, bool doubleClick);
+    void comeBack();
+    bool isMaximised() const;
     bool scrollBarPress(QPointF pos);
     void scrollBarDrag(QPointF pos);
     void releaseScrollBar();
@@ -171,6 +189,7 @@ private:
     const QRegion* due_ = nullptr;  // what the paint being made covers, when paintChanges asked for it
     bool closing_ = false;
     bool shownOnce_ = false;
+    QSize pageSize_;  // the window's one size
     int wheelRemainder_ = 0;
     // The list whose scroll bar holds the mouse, and the part of it that was pressed.
     bool onScrollBar_ = false;

@@ -103,7 +103,7 @@ bool windowsAvailable(std::string& error) {
     }
     error = "no display to open a window on (" + reasons +
             "); run under a virtual X server, e.g. 'xvfb-run -a', or use Qt's VNC platform, "
-            "QT_QPA_PLATFORM=vnc:addr=127.0.0.1";
+            "QT_QPA_PLATFORM=vnc:addr=127.0.0.1:port=5900, with a VNC viewer on 127.0.0.1:5900";
     return false;
 }
 

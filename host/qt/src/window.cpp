@@ -2,9 +2,12 @@
 // runtime's input. Only the lists' scroll bars are handled here, since they belong to the host's
 // standard controls rather than to the form's objects.
 #include <QApplication>
+#include <QGuiApplication>
+#include <QWindow>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QPainter>
 #include <QWheelEvent>
 #include <cmath>
@@ -47,7 +50,8 @@ FormWindow::FormWindow(QtDisplay::Core& core, Form form)
       cache_(rowsInView(form_), captionsOf(form_)) {
     const Rect page = form_.pageRect();
     // No sizing border: the client area is the page at the design scale, and stays so.
-    setFixedSize(toPixels(page.width), toPixels(page.height));
+    pageSize_ = QSize(toPixels(page.width), toPixels(page.height));
+    setFixedSize(pageSize_);
     setWindowTitle(qstring(form_.title()));
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -238,8 +242,31 @@ void FormWindow::keyPressEvent(QKeyEvent* e) {
 void FormWindow::closeEvent(QCloseEvent* e) {
     // The runtime decides: it ends a running wait, or closes the form, and then the display
     // deletes this window.
-    e->ignore();
     if (!closing_) core_.callback([&] { input::closeRequest(form_); });
+    // A close that no user asked for comes from code: QApplication::closeAllWindows(), which
+    // QCoreApplication::quit() calls and which gives up the quit while any window stays. Such a
+    // window goes at once, as a QDialog's does, while its form's wait ends.
+    e->setAccepted(!e->spontaneous());
+}
+
+void FormWindow::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    // A window that let go of its fixed size for a maximise (keepState) takes it again once it is
+    // back at its page's size, and goes back there from any other size it is given meanwhile.
+    if (maximumSize() == pageSize_ || isMaximised()) return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (closing_ || isMaximised() || maximumSize() == pageSize_) return;
+            if (size() == pageSize_) setFixedSize(pageSize_);
+            else resize(pageSize_);
+        },
+        Qt::QueuedConnection);
+}
+
+bool FormWindow::isMaximised() const {
+    constexpr Qt::WindowStates kLarge = Qt::WindowMaximized | Qt::WindowFullScreen;
+    return (windowState() & kLarge) || (windowHandle() && (windowHandle()->windowStates() & kLarge));
 }
 
 void FormWindow::changeEvent(QEvent* e) {
@@ -254,21 +281,43 @@ void FormWindow::changeEvent(QEvent* e) {
             this, [this] { if (!closing_) accessible_->tellFocusAgain(); }, Qt::QueuedConnection);
     // The pictures of scroll bars were drawn by the style that goes.
     if (e->type() == QEvent::StyleChange) cache_.clear();
-    // A dialog has no minimise, but some window managers (openbox among them) offer it whatever
-    // the window asks for, and a minimised modal dialog takes its opener with it, with no way
-    // back where there is no task bar. So a dialog that was minimised comes straight back.
-    if (e->type() != QEvent::WindowStateChange || closing_ || form_.frame() != WindowFrame::Dialog) return;
-    if (!windowState().testFlag(Qt::WindowMinimized)) return;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (closing_) return;
-            setWindowState(windowState() & ~Qt::WindowMinimized);
-            show();
-            raise();
-            activateWindow();
-        },
-        Qt::QueuedConnection);
+}
+
+void FormWindow::keepState() {
+    // A form's page has one size, and a dialog asks for no minimise and no maximise. But some
+    // window managers (openbox among them) offer them whatever a window asks for, and so do Qt's
+    // own decorations under Wayland. A minimised modal dialog takes its opener with it, with no
+    // way back where there is no task bar, and a maximised window is a fixed page in a large
+    // frame. So a maximised window, and a minimised dialog, come straight back. The window's own
+    // state is watched, since under Wayland what a decoration asks for never reaches the widget.
+    QObject::connect(windowHandle(), &QWindow::windowStateChanged, this, [this](Qt::WindowState state) {
+        const bool large = state == Qt::WindowMaximized || state == Qt::WindowFullScreen;
+        if (!large && !(state == Qt::WindowMinimized && form_.frame() == WindowFrame::Dialog)) return;
+        // weston maximises a window whatever its maximum size, and ends the connection of one
+        // that then keeps its size; so the window takes the size it is given until it is back.
+        if (large && QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+            setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        QMetaObject::invokeMethod(this, [this] { comeBack(); }, Qt::QueuedConnection);
+    });
+}
+
+void FormWindow::comeBack() {
+    if (closing_ || !isVisible()) return;
+    constexpr Qt::WindowStates kNotNormal = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
+    const bool minimised = windowHandle()->windowStates().testFlag(Qt::WindowMinimized);
+    // Both the widget's state and its window's: under Wayland only the window knows.
+    setWindowState(windowState() & ~kNotNormal);
+    windowHandle()->setWindowStates(windowHandle()->windowStates() & ~kNotNormal);
+    // A Wayland compositor is never asked to undo a minimise (the protocol has no such request),
+    // so the window is shown anew, as a new toplevel surface, which the compositor maps as ever.
+    if (minimised && QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        const QPoint where = pos();
+        hide();
+        move(where);
+    }
+    show();
+    raise();
+    activateWindow();
 }
 
 bool FormWindow::scrollBarPress(QPointF pos) {

@@ -1,10 +1,13 @@
 // Reading scripts: lines of user actions, and the values that `expect` compares.
 #include "qx/script/reader.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <cstring>
 
 #include "qx/keys.hpp"
 #include "qx/script/stop.hpp"
@@ -90,7 +93,9 @@ std::string_view word(std::string_view& s) {
     return w;
 }
 
-Line parseLine(std::string_view text, int number) {
+// Reads one line. Its texts are views of `text`, or of `derived` for the text of a `type` line
+// and the canonical value of an `expect` line.
+Line parseLine(std::string_view text, int number, std::string& derived) {
     Line line;
     line.number = number;
     std::string_view rest = text;
@@ -114,7 +119,7 @@ Line parseLine(std::string_view text, int number) {
         case Verb::DblClick:
         case Verb::Press:
         case Verb::Release: {
-            line.object = std::string(word(rest));
+            line.object = word(rest);
             if (line.object.empty()) bad(number, std::string(verbName(line.verb)) + " needs an object");
             const std::string_view item = word(rest);
             if (!item.empty()) {
@@ -127,8 +132,8 @@ Line parseLine(std::string_view text, int number) {
             break;
         }
         case Verb::Key: {
-            line.key = std::string(word(rest));
-            if (!keys::isKeyName(line.key)) bad(number, "unknown key '" + line.key + "'");
+            line.key = word(rest);
+            if (!keys::isKeyName(line.key)) bad(number, "unknown key '" + std::string(line.key) + "'");
             for (std::string_view m = word(rest); !m.empty(); m = word(rest)) {
                 if (m == "shift") line.modifiers.shift = true;
                 else if (m == "ctrl") line.modifiers.ctrl = true;
@@ -146,7 +151,8 @@ Line parseLine(std::string_view text, int number) {
                 if (keyTyping(c, m).empty())
                     bad(number, "no key types '" + std::string(1, c) + "': only letters, digits and spaces can be typed");
             }
-            line.text = *typed;
+            derived = std::move(*typed);
+            line.text = derived;
             break;
         }
         case Verb::Pause: {
@@ -162,18 +168,19 @@ Line parseLine(std::string_view text, int number) {
         case Verb::Dismiss: break;
         case Verb::Show:
         case Verb::Expect: {
-            line.object = std::string(word(rest));
+            line.object = word(rest);
             if (line.object.empty()) bad(number, std::string(verbName(line.verb)) + " needs a path");
             if (line.verb == Verb::Expect) {
                 auto v = canonicalValue(rest);
                 if (!v) bad(number, "'" + std::string(trim(rest)) + "' is not a value");
-                line.expected = *v;
+                derived = std::move(*v);
+                line.expected = derived;
                 rest = {};
             }
             break;
         }
         case Verb::Snap: {
-            line.file = std::string(word(rest));
+            line.file = word(rest);
             if (line.file.empty()) bad(number, "snap needs a file name");
             break;
         }
@@ -285,30 +292,117 @@ std::optional<std::string> canonicalValue(std::string_view text) {
     return out;
 }
 
-std::vector<Line> parse(std::string_view text) {
-    std::vector<Line> lines;
-    int number = 0;
-    while (!text.empty() || number == 0) {
-        ++number;
-        const auto nl = text.find('\n');
-        std::string_view raw = text.substr(0, nl);
-        text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
-        // A comment is a whole line: '#' also begins the automatic names of objects.
-        const std::string_view t = trim(raw);
-        if (!t.empty() && t.front() != '#') lines.push_back(parseLine(t, number));
-        if (text.empty()) break;
+Line Script::operator[](std::size_t i) const {
+    const Record& r = records_[i];
+    Line line;
+    line.number = r.number;
+    line.verb = r.verb;
+    line.object = std::string_view(texts_).substr(r.at, r.objectLength);
+    const std::string_view rest = std::string_view(texts_).substr(r.at + r.objectLength, r.restLength);
+    line.modifiers = Modifiers{(r.modifiers & 1) != 0, (r.modifiers & 2) != 0, (r.modifiers & 4) != 0};
+    switch (r.verb) {
+        case Verb::Click:
+        case Verb::DblClick:
+        case Verb::Press:
+        case Verb::Release: line.item = r.amount; break;
+        case Verb::Key: line.key = rest; break;
+        case Verb::Type: line.text = rest; break;
+        case Verb::Pause: line.pause = std::chrono::milliseconds(r.amount); break;
+        case Verb::Expect: line.expected = rest; break;
+        case Verb::Snap: line.file = rest; break;
+        case Verb::Close:
+        case Verb::Dismiss:
+        case Verb::Show: break;
     }
-    return lines;
+    return line;
 }
 
-std::vector<Line> parseFile(const std::string& path) {
-    // A folder opens as a stream that reads as empty, which would pass for an empty script.
-    std::error_code ec;
-    std::ifstream in(path, std::ios::binary);
-    if (!in || std::filesystem::is_directory(path, ec)) throw Stop{kExitUsage, "cannot read the script " + path};
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parse(text.str());
+void Script::reserve(std::size_t lines, std::size_t bytes) {
+    records_.reserve(lines);
+    texts_.reserve(bytes);
+}
+
+void Script::addLine(std::string_view raw, int number) {
+    // A comment is a whole line: '#' also begins the automatic names of objects.
+    const std::string_view t = trim(raw);
+    if (t.empty() || t.front() == '#') return;
+    std::string derived;
+    const Line line = parseLine(t, number, derived);
+    std::string_view rest;
+    switch (line.verb) {
+        case Verb::Key: rest = line.key; break;
+        case Verb::Type: rest = line.text; break;
+        case Verb::Expect: rest = line.expected; break;
+        case Verb::Snap: rest = line.file; break;
+        default: break;
+    }
+    Record r;
+    r.at = static_cast<std::uint32_t>(texts_.size());
+    r.objectLength = static_cast<std::uint32_t>(line.object.size());
+    r.restLength = static_cast<std::uint32_t>(rest.size());
+    r.number = number;
+    r.amount = line.verb == Verb::Pause ? static_cast<std::int32_t>(line.pause.count()) : line.item;
+    r.verb = line.verb;
+    r.modifiers = static_cast<std::uint8_t>((line.modifiers.shift ? 1 : 0) | (line.modifiers.ctrl ? 2 : 0) |
+                                            (line.modifiers.alt ? 4 : 0));
+    texts_.append(line.object).append(rest);
+    records_.push_back(r);
+}
+
+Script parse(std::string_view text) {
+    Script script;
+    // No line takes more texts than it has characters, but for the few whose values are
+    // written out longer; lines are at most one more than the text's line breaks.
+    script.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1, text.size());
+    int number = 0;
+    while (!text.empty()) {
+        const auto nl = text.find('\n');
+        script.addLine(text.substr(0, nl), ++number);
+        text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
+    }
+    return script;
+}
+
+Script parseFile(const std::string& path) {
+    // Read with the descriptor's own calls, so that a read error is told from the end of the
+    // file: a folder, a descriptor not open for reading or /proc/self/mem would pass for an
+    // empty script otherwise.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) throw Stop{kExitUsage, "cannot read the script " + path + ": " + std::strerror(errno)};
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    // The lines are read as they come, so that the text itself is never held whole: a line
+    // waits in `partial` only until its line break arrives.
+    Script script;
+    std::string partial;
+    std::size_t total = 0;
+    int number = 0;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throw Stop{kExitUsage, "cannot read the script " + path + ": " + std::strerror(errno)};
+        if (n == 0) break;
+        total += static_cast<std::size_t>(n);
+        if (total > kMaxScriptBytes)
+            throw Stop{kExitUsage, "the script " + path + " is longer than 64 MiB, the most a script may be"};
+        std::string_view chunk(buffer, static_cast<std::size_t>(n));
+        for (auto nl = chunk.find('\n'); nl != std::string_view::npos; nl = chunk.find('\n')) {
+            if (partial.empty()) {
+                script.addLine(chunk.substr(0, nl), ++number);
+            } else {
+                partial.append(chunk.substr(0, nl));
+                script.addLine(partial, ++number);
+                partial.clear();
+            }
+            chunk.remove_prefix(nl + 1);
+        }
+        partial.append(chunk);
+    }
+    if (!partial.empty()) script.addLine(partial, ++number);
+    return script;
 }
 
 }  // namespace qx::script

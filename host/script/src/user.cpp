@@ -21,8 +21,8 @@ bool shownOnScreen(UIObject o) {
 
 }  // namespace
 
-ScriptUser::ScriptUser(std::vector<Line> lines, InputDriver& driver, std::ostream& out)
-    : lines_(std::move(lines)), driver_(driver), out_(out) {
+ScriptUser::ScriptUser(Script script, InputDriver& driver, std::ostream& out)
+    : script_(std::move(script)), driver_(driver), out_(out) {
     Runtime::instance().setClock([this] { return now_; });
 }
 
@@ -33,9 +33,9 @@ void ScriptUser::attach() {
 }
 
 bool ScriptUser::step() {
-    if (next_ >= lines_.size()) return false;
+    if (next_ >= script_.size()) return false;
     // The line may open a dialog whose wait runs the next lines before this call returns.
-    const Line& line = lines_[next_++];
+    const Line line = script_[next_++];
     run(line);
     return true;
 }
@@ -63,13 +63,14 @@ void ScriptUser::run(const Line& line) {
         case Verb::Press:
         case Verb::Release: {
             UIObject o = form.find(line.object);
-            if (!o) stop(line, kExitUsage, "unknown object '" + line.object + "'");
-            if (!shownOnScreen(o)) stop(line, kExitUsage, "'" + line.object + "' is not shown");
+            const std::string object(line.object);
+            if (!o) stop(line, kExitUsage, "unknown object '" + object + "'");
+            if (!shownOnScreen(o)) stop(line, kExitUsage, "'" + object + "' is not shown");
             Point p;
             if (!input::pointOf(o, line.item, p)) {
                 if (o.objectClass() != ObjectClass::List)
-                    stop(line, kExitUsage, "'" + line.object + "' is not a list object, so it has no items");
-                stop(line, kExitUsage, "item " + std::to_string(line.item) + " of '" + line.object + "' is not in view");
+                    stop(line, kExitUsage, "'" + object + "' is not a list object, so it has no items");
+                stop(line, kExitUsage, "item " + std::to_string(line.item) + " of '" + object + "' is not in view");
             }
             if (line.verb == Verb::Release) {
                 driver_.release(form, p);
@@ -84,7 +85,7 @@ void ScriptUser::run(const Line& line) {
             }
             break;
         }
-        case Verb::Key: driver_.key(form, line.key, line.modifiers); break;
+        case Verb::Key: driver_.key(form, std::string(line.key), line.modifiers); break;
         case Verb::Type:
             for (char c : line.text) {
                 // A character may end the wait this line runs in, or close the form.
@@ -102,18 +103,20 @@ void ScriptUser::run(const Line& line) {
         case Verb::Show:
         case Verb::Expect: {
             auto value = readPath(form, line.object);
-            if (!value) stop(line, kExitUsage, "unknown path '" + line.object + "'");
+            if (!value) stop(line, kExitUsage, "unknown path '" + std::string(line.object) + "'");
             if (line.verb == Verb::Show) {
                 out_ << line.object << " = " << *value << '\n';
                 out_.flush();
             } else if (*value != line.expected) {
-                stop(line, kExitFailedCheck, "expected " + line.object + " = " + line.expected + ", found " + *value);
+                stop(line, kExitFailedCheck,
+                     "expected " + std::string(line.object) + " = " + std::string(line.expected) + ", found " + *value);
             }
             break;
         }
         case Verb::Snap: {
             std::string error;
-            if (!Runtime::instance().display().takePicture(form, line.file, error)) stop(line, kExitUsage, "snap: " + error);
+            if (!Runtime::instance().display().takePicture(form, std::string(line.file), error))
+                stop(line, kExitUsage, "snap: " + error);
             break;
         }
     }

@@ -1,10 +1,14 @@
 #include "tty.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -15,6 +19,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
 
 #define NCURSES_WIDECHAR 1
 #include <ncursesw/curses.h>
@@ -39,9 +46,13 @@ namespace {
 // without calling anything that is not safe in a signal handler.
 int gFd = -1;
 termios gSaved{};
+termios gProgram{};  // the terminal's modes while the display has it
 char gRestore[256] = {};
 std::size_t gRestoreLength = 0;
+char gResume[256] = {};  // what puts the screen and the modes back after a stop
+std::size_t gResumeLength = 0;
 volatile sig_atomic_t gTaken = 0;
+volatile sig_atomic_t gStopped = 0;  // given back for a stop, to be taken again at SIGCONT
 int gWakeRead = -1, gWakeWrite = -1;
 volatile sig_atomic_t gResized = 0;
 
@@ -56,6 +67,77 @@ constexpr int kStreamFds[2] = {STDOUT_FILENO, STDERR_FILENO};
 
 // Whether fd is the controlling terminal, which /dev/tty stands for.
 bool isTheTerminal(int fd) { return tcgetsid(fd) == getsid(0); }
+
+// Two programs of the toolkit on one terminal take turns: the one that draws holds a lock on the
+// terminal, and another waits for it before it reads the terminal's modes or draws, so that
+// neither draws over the other and neither gives the terminal back under the other. The lock is
+// on the terminal's own device file: /dev/tty is one file for every terminal, and a lock on it
+// would make programs on different terminals wait for each other. -1 where the terminal's file
+// cannot be found; the programs then do not take turns.
+int gLock = -1;
+
+void lockTerminal() {
+    if (gLock < 0) return;
+    while (flock(gLock, LOCK_EX) != 0 && errno == EINTR) {
+    }
+}
+
+void unlockTerminal() {
+    if (gLock >= 0) flock(gLock, LOCK_UN);
+}
+
+void closeLock() {
+    if (gLock >= 0) ::close(gLock);
+    gLock = -1;
+}
+
+// Presses and releases of the buttons, reported in the SGR form; a terminal without SGR falls
+// back to the X10 form by itself.
+constexpr const char* kMouseOn = "\x1b[?1000h\x1b[?1006h";
+constexpr const char* kMouseOff = "\x1b[?1006l\x1b[?1000l";
+
+// The device file of the controlling terminal (such as /dev/pts/3), found by the device number
+// that the process's status gives, or empty.
+std::string terminalFile() {
+    std::ifstream statFile("/proc/self/stat");
+    std::string status;
+    std::getline(statFile, status);
+    // The fields after the command's name, which may hold spaces, begin after its ')': state,
+    // parent, group, session, terminal.
+    const std::size_t close = status.rfind(')');
+    if (close == std::string::npos) return {};
+    std::istringstream fields(status.substr(close + 1));
+    std::string state;
+    long parent = 0, group = 0, session = 0, number = 0;
+    if (!(fields >> state >> parent >> group >> session >> number) || number == 0) return {};
+    const auto major = static_cast<unsigned>((number >> 8) & 0xfff);
+    const auto minor = static_cast<unsigned>((number & 0xff) | ((number >> 12) & 0xfff00));
+    const dev_t device = makedev(major, minor);
+    auto names = [device](const std::string& path) {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) == 0 && S_ISCHR(st.st_mode) && st.st_rdev == device;
+    };
+    // Pseudo-terminals, by far the most usual, first; the numbers 136 to 143 are theirs.
+    if (major >= 136 && major <= 143) {
+        const std::string pts = "/dev/pts/" + std::to_string((major - 136) * 256 + minor);
+        if (names(pts)) return pts;
+    }
+    for (const char* folder : {"/dev/pts", "/dev"}) {
+        DIR* dir = opendir(folder);
+        if (!dir) continue;
+        std::string found;
+        while (dirent* e = readdir(dir)) {
+            const std::string path = std::string(folder) + "/" + e->d_name;
+            if (e->d_name[0] != '.' && path != "/dev/tty" && names(path)) {
+                found = path;
+                break;
+            }
+        }
+        closedir(dir);
+        if (!found.empty()) return found;
+    }
+    return {};
+}
 
 void holdStreams() {
     if (gHeld < 0) return;
@@ -99,18 +181,25 @@ constexpr int kFatalSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGB
 struct sigaction gOldActions[sizeof kFatalSignals / sizeof kFatalSignals[0]];
 struct sigaction gOldWinch;
 
+void writeAll(const char* bytes, std::size_t length) {
+    if (length == 0) return;
+    ssize_t ignored = ::write(gFd, bytes, length);
+    (void)ignored;
+}
+
 // Mouse reports off, attributes and cursor back, the main screen back, the saved modes back, and
-// then what the streams wrote meanwhile.
+// then what the streams wrote meanwhile; the terminal is then another program's turn.
 void restoreNow() {
     if (gTaken) {
         gTaken = 0;
-        if (gRestoreLength > 0) {
-            ssize_t ignored = ::write(gFd, gRestore, gRestoreLength);
-            (void)ignored;
+        if (!gStopped) {
+            writeAll(gRestore, gRestoreLength);
+            tcsetattr(gFd, TCSANOW, &gSaved);
         }
-        tcsetattr(gFd, TCSANOW, &gSaved);
+        gStopped = 0;
     }
     releaseStreams();
+    unlockTerminal();
 }
 
 void onFatalSignal(int sig) {
@@ -132,12 +221,70 @@ void onWinch(int) {
 
 void atExit() { restoreNow(); }
 
-void appendRestore(const char* s) {
+struct sigaction gOldStop, gOldContinue;
+void onStop(int);
+
+void catchStop() {
+    struct sigaction stop {};
+    stop.sa_handler = onStop;
+    sigemptyset(&stop.sa_mask);
+    stop.sa_flags = SA_RESTART;
+    sigaction(SIGTSTP, &stop, nullptr);
+}
+
+// Ctrl+Z: the terminal goes back to the shell, mouse reporting and the other modes with the
+// screen, since clicks in the shell would otherwise type the reports; the shell may start another
+// program meanwhile, so the turn goes with it. Then the process stops, as it would have.
+void onStop(int) {
+    const int saved = errno;
+    if (gTaken && !gStopped) {
+        writeAll(gRestore, gRestoreLength);
+        tcsetattr(gFd, TCSADRAIN, &gSaved);
+        unlockTerminal();
+        gStopped = 1;
+    }
+    struct sigaction stop {};
+    stop.sa_handler = SIG_DFL;
+    sigemptyset(&stop.sa_mask);
+    sigaction(SIGTSTP, &stop, nullptr);
+    sigset_t tstp;
+    sigemptyset(&tstp);
+    sigaddset(&tstp, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
+    raise(SIGTSTP);
+    // Here after SIGCONT, whose handler has run by now.
+    catchStop();
+    errno = saved;
+}
+
+// Back from a stop (or continued by anyone): the terminal is taken again, when its turn comes,
+// and the forms are drawn again in full, at the size the terminal has now.
+void onContinue(int) {
+    const int saved = errno;
+    if (gTaken) {
+        if (gStopped) {
+            lockTerminal();
+            // What the shell has set meanwhile is what the terminal goes back to at the end.
+            tcgetattr(gFd, &gSaved);
+            gStopped = 0;
+        }
+        tcsetattr(gFd, TCSADRAIN, &gProgram);
+        writeAll(gResume, gResumeLength);
+        gResized = 1;
+        const char b = 'c';
+        ssize_t ignored = ::write(gWakeWrite, &b, 1);
+        (void)ignored;
+    }
+    errno = saved;
+}
+
+template <std::size_t N>
+void append(char (&to)[N], std::size_t& length, const char* s) {
     if (!s || s == reinterpret_cast<const char*>(-1)) return;
     const std::size_t n = std::strlen(s);
-    if (gRestoreLength + n >= sizeof gRestore) return;
-    std::memcpy(gRestore + gRestoreLength, s, n);
-    gRestoreLength += n;
+    if (length + n >= N) return;
+    std::memcpy(to + length, s, n);
+    length += n;
 }
 
 SCREEN* asScreen(void* p) { return static_cast<SCREEN*>(p); }
@@ -164,6 +311,10 @@ bool Tty::open(std::string& error) {
         error = std::string("/dev/tty cannot be opened: ") + std::strerror(errno);
         return false;
     }
+    if (const std::string file = terminalFile(); !file.empty())
+        gLock = ::open(file.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    // The modes read below are the shell's only while no other program of ours has the terminal.
+    lockTerminal();
     // The program's own character handling is left alone; only the classification of
     // characters follows the user's locale, which says whether the terminal speaks UTF-8.
     std::setlocale(LC_CTYPE, "");
@@ -172,6 +323,7 @@ bool Tty::open(std::string& error) {
     int pipeFds[2];
     if (pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK) != 0) {
         error = "no pipe for the resize signal";
+        closeLock();
         ::close(fd_);
         fd_ = -1;
         return false;
@@ -193,16 +345,32 @@ bool Tty::open(std::string& error) {
     sigemptyset(&winch.sa_mask);
     winch.sa_flags = SA_RESTART;
     sigaction(SIGWINCH, &winch, &gOldWinch);
+    // So are those for stopping and going on, so that ncurses installs none of its own, which
+    // would leave mouse reporting on in the shell. A stop that the program was started to ignore
+    // stays ignored.
+    sigaction(SIGTSTP, nullptr, &gOldStop);
+    if (gOldStop.sa_handler != SIG_IGN) catchStop();
+    struct sigaction resume {};
+    resume.sa_handler = onContinue;
+    sigemptyset(&resume.sa_mask);
+    resume.sa_flags = SA_RESTART;
+    sigaction(SIGCONT, &resume, &gOldContinue);
 
     screen_ = newterm(term, static_cast<FILE*>(out_), static_cast<FILE*>(in_));
     if (!screen_) {
         error = std::string("the terminal type ") + term + " is unknown";
         sigaction(SIGWINCH, &gOldWinch, nullptr);
+        sigaction(SIGTSTP, &gOldStop, nullptr);
+        sigaction(SIGCONT, &gOldContinue, nullptr);
         std::fclose(static_cast<FILE*>(out_));
         std::fclose(static_cast<FILE*>(in_));
         out_ = in_ = nullptr;
         if (gHeld >= 0) ::close(gHeld);
         gHeld = -1;
+        ::close(gWakeRead);
+        ::close(gWakeWrite);
+        gWakeRead = gWakeWrite = -1;
+        closeLock();
         ::close(fd_);
         fd_ = gFd = -1;
         return false;
@@ -224,10 +392,15 @@ bool Tty::open(std::string& error) {
     }
 
     gRestoreLength = 0;
-    appendRestore("\x1b[?1006l\x1b[?1000l");
-    appendRestore(tigetstr("sgr0"));
-    appendRestore(tigetstr("cnorm"));
-    appendRestore(tigetstr("rmcup"));
+    append(gRestore, gRestoreLength, kMouseOff);
+    append(gRestore, gRestoreLength, tigetstr("sgr0"));
+    append(gRestore, gRestoreLength, tigetstr("cnorm"));
+    append(gRestore, gRestoreLength, tigetstr("rmcup"));
+    gResumeLength = 0;
+    append(gResume, gResumeLength, tigetstr("smcup"));
+    append(gResume, gResumeLength, tigetstr("civis"));
+    append(gResume, gResumeLength, kMouseOn);
+    // ncurses is left as between forms, which also lets the other programs have their turns.
     gTaken = 1;
     give();
     static bool atExitSet = false;
@@ -262,14 +435,15 @@ void Tty::take() {
     // What the program wrote before belongs above the forms, on the normal screen.
     std::fflush(stdout);
     std::fflush(stderr);
+    // Another program of ours may have the terminal: this one waits for its turn, silently,
+    // since anything written now would land on the other one's forms.
+    lockTerminal();
+    tcgetattr(fd_, &gSaved);
     holdStreams();
     gTaken = 1;
     reset_prog_mode();
-    // Presses and releases of the buttons, reported in the SGR form; a terminal without SGR
-    // falls back to the X10 form by itself.
-    const char mouseOn[] = "\x1b[?1000h\x1b[?1006h";
-    ssize_t ignored = ::write(fd_, mouseOn, sizeof mouseOn - 1);
-    (void)ignored;
+    tcgetattr(fd_, &gProgram);
+    writeAll(kMouseOn, std::strlen(kMouseOn));
     readSize();
     clearok(curscr, TRUE);
     refresh();
@@ -279,15 +453,14 @@ void Tty::give() {
     if (fd_ < 0 || !gTaken) return;
     set_term(asScreen(screen_));
     endwin();
-    const char mouseOff[] = "\x1b[?1006l\x1b[?1000l";
-    ssize_t ignored = ::write(fd_, mouseOff, sizeof mouseOff - 1);
-    (void)ignored;
+    writeAll(kMouseOff, std::strlen(kMouseOff));
     tcsetattr(fd_, TCSANOW, &gSaved);
     gTaken = 0;
     // What stdio still buffers was written while the terminal was taken: it goes with the rest.
     std::fflush(stdout);
     std::fflush(stderr);
     releaseStreams();
+    unlockTerminal();
 }
 
 void Tty::close() {
@@ -296,6 +469,8 @@ void Tty::close() {
     for (std::size_t i = 0; i < sizeof kFatalSignals / sizeof kFatalSignals[0]; ++i)
         sigaction(kFatalSignals[i], &gOldActions[i], nullptr);
     sigaction(SIGWINCH, &gOldWinch, nullptr);
+    sigaction(SIGTSTP, &gOldStop, nullptr);
+    sigaction(SIGCONT, &gOldContinue, nullptr);
     delscreen(asScreen(screen_));
     screen_ = nullptr;
     std::fclose(static_cast<FILE*>(out_));
@@ -306,6 +481,7 @@ void Tty::close() {
     gWakeRead = gWakeWrite = -1;
     if (gHeld >= 0) ::close(gHeld);
     gHeld = -1;
+    closeLock();
     ::close(fd_);
     fd_ = gFd = -1;
 }

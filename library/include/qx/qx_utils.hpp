@@ -19,6 +19,10 @@
 // longer (qx_addItem on a full list, a merge past the limit), is refused without a message: it
 // changes nothing (no list, array, mouse pointer or counter) and gives the blank result where it
 // has one. qx_clearList empties a list of any length.
+//
+// Threads. The routines run on the thread that runs the forms (a Qt application's GUI thread).
+// Called from any other, a routine does nothing, gives FALSE or blank and says so on standard
+// error; lastDialogOutcome() on that thread tells it as a dialog that did not open.
 #pragma once
 
 #include <string_view>
@@ -50,7 +54,8 @@ struct DialogOutcome {
     enum Ending {
         NoCall,       // no launcher of this library has run yet
         Accepted,     // the user pressed OK: the launcher gave TRUE
-        NotAnswered,  // the dialog ended without OK: Cancel, or its window closed
+        NotAnswered,  // the dialog ended without OK: Cancel, its window closed, or the
+                      // application quit
         NotOpened,    // the dialog never reached the user: the call was refused, the open
                       // failed, or no display could show it
     };
@@ -60,6 +65,10 @@ struct DialogOutcome {
     String response;
     // For NotAnswered and NotOpened, why, in a sentence for a developer; blank otherwise.
     String why;
+    // NotAnswered because the application began to quit while the dialog waited (under Qt,
+    // QCoreApplication::quit() or exit()): the caller's own event loop is ending too, so it asks
+    // the user nothing more.
+    bool applicationQuit = false;
 };
 
 class QxUtils : public LibraryBase {
@@ -122,7 +131,8 @@ public:
                                         const String& selectionsTitle, String& selectionString) = 0;
 
     // How the last of the four launchers above ended, in this runtime (the library instance is
-    // shared by all its handles).
+    // shared by all its handles). On another thread than the forms', the last launcher that
+    // thread called, refused.
     virtual const DialogOutcome& lastDialogOutcome() const = 0;
 };
 

@@ -1,41 +1,25 @@
-// The table of displays that --display chooses from.
+// The table of displays that --display chooses from, and the loading of their plug-ins.
+#include <dlfcn.h>
+
 #include <array>
+#include <filesystem>
+#include <map>
 
 #include "frontend.hpp"
+#include "qx/runtime.hpp"
 
 namespace qx::program {
 
 namespace {
 
-#ifndef QX_HAVE_QT
-// Kept in the table so that --display qt says what is missing instead of that no such display
-// exists.
-std::unique_ptr<Frontend> makeNoQtFrontend(const char*, std::string& error) {
-    error = "this build has no Qt display; use --display headless";
-    return nullptr;
-}
-#endif
-
-#ifndef QX_HAVE_TERMINAL
-std::unique_ptr<Frontend> makeNoTerminalFrontend(const char*, std::string& error) {
-    error = "this build has no terminal display; use --display headless";
-    return nullptr;
-}
-#endif
-
 constexpr std::array kDisplays{
-    DisplayChoice{"headless", makeHeadlessFrontend},
-#ifdef QX_HAVE_QT
-    DisplayChoice{"qt", makeQtFrontend},
-#else
-    DisplayChoice{"qt", makeNoQtFrontend},
-#endif
-#ifdef QX_HAVE_TERMINAL
-    DisplayChoice{"terminal", makeTerminalFrontend},
-#else
-    DisplayChoice{"terminal", makeNoTerminalFrontend},
-#endif
+    DisplayChoice{"headless", "headless"},
+    DisplayChoice{"qt", "Qt"},
+    DisplayChoice{"terminal", "terminal"},
 };
+
+// The plug-ins live in qx/displays beside the runtime library, as the modules live in qx/modules.
+std::filesystem::path pluginFolder() { return Runtime::defaultModuleFolder().parent_path() / "displays"; }
 
 }  // namespace
 
@@ -52,6 +36,39 @@ std::string displayNames(std::string_view separator) {
         names += d.name;
     }
     return names;
+}
+
+std::unique_ptr<Frontend> makeFrontend(const DisplayChoice& display, const char* programName, std::string& error) {
+    // A plug-in stays loaded to the end of the process: its frontend's code owns the display,
+    // and a display such as Qt's cannot be unloaded. It is a library of the installation, as the
+    // display's own library is, and is loaded by its path, so that it finds that library beside
+    // it through its run path.
+    static std::map<std::string_view, MakeFrontend> loaded;
+    auto it = loaded.find(display.name);
+    if (it == loaded.end()) {
+        const std::filesystem::path file = pluginFolder() / (std::string(display.name) + ".so");
+        std::error_code ec;
+        if (!std::filesystem::exists(file, ec)) {
+            error = "this build has no " + std::string(display.title) + " display (no " + file.string() +
+                    "); use --display headless";
+            return nullptr;
+        }
+        void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+        void* entry = handle ? dlsym(handle, "qx_frontend") : nullptr;
+        if (!entry) {
+            const char* why = dlerror();
+            error = "the " + std::string(display.title) + " display cannot be loaded: " + (why ? why : file.string());
+            return nullptr;
+        }
+        const FrontendPlugin* plugin = reinterpret_cast<const FrontendPlugin* (*)()>(entry)();
+        if (!plugin || plugin->magic != kFrontendMagic || plugin->version != kFrontendVersion || !plugin->make) {
+            error = "the " + std::string(display.title) + " display cannot be loaded: " + file.string() +
+                    " is a plug-in of another build of the toolkit";
+            return nullptr;
+        }
+        it = loaded.emplace(display.name, plugin->make).first;
+    }
+    return it->second(programName, error);
 }
 
 }  // namespace qx::program

@@ -1,4 +1,4 @@
-// The headless display as a program's frontend.
+// The headless display's plug-in: the display in the runtime, and the scripted user's driver.
 #include "frontend.hpp"
 #include "qx/headless.hpp"
 
@@ -16,10 +16,12 @@ private:
     headless::HeadlessDriver driver_;
 };
 
-}  // namespace
-
 std::unique_ptr<Frontend> makeHeadlessFrontend(const char*, std::string&) {
     return std::make_unique<HeadlessFrontend>();
 }
 
+}  // namespace
+
 }  // namespace qx::program
+
+QX_DISPLAY_PLUGIN(qx::program::makeHeadlessFrontend)

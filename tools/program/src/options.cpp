@@ -17,7 +17,7 @@ const std::vector<OptionSpec>& commonOptions() {
         {"--script", "FILE", "play the user with the script FILE"},
         {"--alias", "NAME=DIR", "paths :NAME:... name modules in the folder DIR (may be repeated)"},
         {"--help", "", "print this help and exit", "-h"},
-        {"--version", "", "print the toolkit's version and exit"},
+        {"--version", "", "print the program's version and exit"},
     };
     return common;
 }

@@ -1,6 +1,10 @@
 #include "qx/program.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <iostream>
 
 #include "frontend.hpp"
@@ -9,11 +13,38 @@
 
 namespace qx::program {
 
+namespace {
+
+// A descriptor among 0, 1 and 2 that the program was started without would be taken by the next
+// file the program opens: the terminal, the connection to the X server, the file that holds the
+// terminal's output. Then items would be read from the keyboard or the X connection, and output
+// written into them. So each closed one is opened on /dev/null first, the other way round from
+// its use: reading standard input, or writing standard output or error, fails as it did on the
+// closed descriptor, and a choice written to a closed standard output is still no answer.
+void openStandardDescriptors() {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        // The lowest free descriptor is this one, since those below it are open by now.
+        const int opened = ::open("/dev/null", (fd == STDIN_FILENO ? O_WRONLY : O_RDONLY) | O_NOCTTY);
+        if (opened > fd) {
+            dup2(opened, fd);
+            ::close(opened);
+        }
+    }
+}
+
+}  // namespace
+
 Session::Session(std::string name, std::string usage, std::string defaultDisplay)
     : name_(std::move(name)), usage_(std::move(usage)), defaultDisplay_(std::move(defaultDisplay)),
       transcript_(&std::cout) {}
 
 Session::~Session() = default;
+
+Session& Session::version(std::string version) {
+    version_ = std::move(version);
+    return *this;
+}
 
 Session& Session::argument(std::string name, std::string help) {
     positionals_.emplace_back(std::move(name), std::move(help));
@@ -58,7 +89,8 @@ int Session::setUp(int argc, char** argv) {
         return script::kExitSuccess;
     }
     if (options_.version) {
-        std::cout << name_ << " (qxtoolkit) " << toolkitVersion() << '\n';
+        if (version_.empty()) std::cout << name_ << " (qxtoolkit) " << toolkitVersion() << '\n';
+        else std::cout << name_ << ' ' << version_ << " (qxtoolkit " << toolkitVersion() << ")\n";
         return script::kExitSuccess;
     }
     const bool needsNoDisplay = std::any_of(options_.given.begin(), options_.given.end(),
@@ -72,12 +104,12 @@ int Session::setUp(int argc, char** argv) {
     for (auto& [alias, folder] : options_.aliases) rt.setAlias(alias, folder);
 
     // The script is read whole before anything opens, so a bad line stops the run at once.
-    std::vector<script::Line> lines;
+    script::Script lines;
     if (!options_.script.empty()) lines = script::parseFile(options_.script);
 
     const DisplayChoice* choice = findDisplay(options_.display);
     std::string error;
-    if (choice) frontend_ = choice->make(argc > 0 ? argv[0] : nullptr, error);
+    if (choice) frontend_ = makeFrontend(*choice, argc > 0 ? argv[0] : nullptr, error);
     else error = "there is no display " + options_.display;
     if (!frontend_) {
         if (!allowNoDisplay_) fail(script::kExitUsage, error);
@@ -92,6 +124,7 @@ int Session::setUp(int argc, char** argv) {
 }
 
 int Session::run(int argc, char** argv, const std::function<int(Session&)>& body) {
+    openStandardDescriptors();
     int status = script::kExitSuccess;
     try {
         const int early = setUp(argc, argv);

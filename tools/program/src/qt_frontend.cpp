@@ -1,5 +1,5 @@
-// The Qt display as a program's frontend: the one QApplication of the process, the display in
-// the runtime, and the scripted user's driver.
+// The Qt display's plug-in: the one QApplication of the process, the display in the runtime, and
+// the scripted user's driver.
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
@@ -31,12 +31,26 @@ std::string shortName = "qx";  // the program, for the one message written on th
     std::_Exit(script::kExitDisplayLost);
 }
 
+// Qt's VNC platform only warns when its port is taken, and the program would then wait on a
+// screen that nobody can reach. It happens while the QApplication is made, before anything of
+// the program has started, so the program ends there, as for any display it cannot use.
+[[noreturn]] void vncCannotListen(const QString& message) {
+    QString why = message.mid(message.indexOf(QLatin1Char(':')) + 1).trimmed();
+    if (why.size() > 1 && why.startsWith(QLatin1Char('"')) && why.endsWith(QLatin1Char('"'))) why = why.mid(1, why.size() - 2);
+    std::cout.flush();
+    std::cerr << shortName << ": Qt's VNC platform cannot listen on its port (" << why.toStdString()
+              << "); name a free one, e.g. QT_QPA_PLATFORM=vnc:addr=127.0.0.1:port=5901" << std::endl;
+    std::fflush(nullptr);
+    std::_Exit(script::kExitUsage);
+}
+
 // A program's standard error is part of its transcript, so Qt's notes that a platform lacks a
 // window feature it does not need (offscreen has no window manager to raise a window or to take
 // size hints), or that it picked a runtime folder itself, are left out. Everything else that Qt
 // says goes through.
 void quietPlatformNotes(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     if (message.startsWith(QLatin1String("The X11 connection broke"))) displayLost();
+    if (message.startsWith(QLatin1String("QVncServer could not connect"))) vncCannotListen(message);
     if (type == QtWarningMsg && (message.startsWith(QLatin1String("This plugin does not support")) ||
                                  message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"))))
         return;
@@ -52,7 +66,13 @@ public:
         argv_ = {name_.data(), nullptr};
         shortName = std::filesystem::path(name_).filename().string();
         if (!qtHandler) qtHandler = qInstallMessageHandler(quietPlatformNotes);
-        if (!QApplication::instance()) app_ = std::make_unique<QApplication>(argc_, argv_.data());
+        if (!QApplication::instance()) {
+            app_ = std::make_unique<QApplication>(argc_, argv_.data());
+            // The program runs the display's loops only, never the QApplication's exec(), and
+            // its forms' windows come and go while they run; none of them closing may end it. An
+            // application's own QApplication keeps the settings its application gave it.
+            QGuiApplication::setQuitOnLastWindowClosed(false);
+        }
         display_ = &qt::install();
         driver_ = std::make_unique<qt::QtDriver>(*display_);
     }
@@ -80,11 +100,13 @@ private:
     std::unique_ptr<qt::QtDriver> driver_;
 };
 
-}  // namespace
-
 std::unique_ptr<Frontend> makeQtFrontend(const char* programName, std::string& error) {
     if (!QApplication::instance() && !qt::windowsAvailable(error)) return nullptr;
     return std::make_unique<QtFrontend>(programName);
 }
 
+}  // namespace
+
 }  // namespace qx::program
+
+QX_DISPLAY_PLUGIN(qx::program::makeQtFrontend)

@@ -1,5 +1,4 @@
-// The terminal display as a program's frontend: the display in the runtime, and the scripted
-// user's driver.
+// The terminal display's plug-in: the display in the runtime, and the scripted user's driver.
 #include <memory>
 #include <string>
 
@@ -34,12 +33,14 @@ private:
     terminal::TerminalDriver driver_;
 };
 
-}  // namespace
-
 std::unique_ptr<Frontend> makeTerminalFrontend(const char*, std::string& error) {
     auto display = std::make_unique<terminal::TerminalDisplay>(error);
     if (!display->ok()) return nullptr;
     return std::make_unique<TerminalFrontend>(std::move(display));
 }
 
+}  // namespace
+
 }  // namespace qx::program
+
+QX_DISPLAY_PLUGIN(qx::program::makeTerminalFrontend)

@@ -113,8 +113,50 @@ private:
     std::unique_ptr<Core> core_;
 };
 
-// Installs a Qt display in the runtime and returns it. A QApplication must exist.
+// Installs a Qt display in the runtime and returns it. A QApplication must exist. The display
+// changes none of the QApplication's settings: a program of its own that runs no exec() of the
+// QApplication, but loops of the display only, sets what it needs itself. Before the
+// QApplication goes, the display must: closeWindows(), then Runtime::setNoDisplay(). An
+// application with a QApplication of its own uses Guest, which does all of this.
 QtDisplay& install();
+
+// The toolkit as a guest in a Qt application: one object sets the toolkit up on the
+// application's own QApplication, and the library's dialogs then open over the given window.
+//
+//     QApplication app(argc, argv);
+//     QMainWindow window;
+//     qx::qt::Guest guest(&window);
+//     qx::Library<qx::QxUtils> qx_UtilsLib;
+//     ...
+//     window.show();
+//     return app.exec();
+//
+// It installs the Qt display, names the toolkit's installed module folder with the alias
+// QX_Utils (an application that keeps its modules elsewhere sets the alias again afterwards),
+// and makes `window` the opener of every form opened while no form's window is open: each dialog
+// stands over it, transient for it, centred on it and modal over it while it waits. It leaves
+// every setting of the QApplication as the application made it. Made on the GUI thread after
+// the QApplication and gone before it, as a local of main() declared after the QApplication
+// is: its destructor closes the forms still open and releases the display while Qt is still
+// there.
+//
+// While a dialog waits, QCoreApplication::quit() or exit() ends it as cancelled, as they end a
+// QDialog's exec(): the launcher gives FALSE with lastDialogOutcome().applicationQuit, and the
+// application's exec() returns. A launcher called from another thread gives FALSE at once.
+class Guest {
+public:
+    explicit Guest(QWidget* window = nullptr);
+    ~Guest();
+    Guest(const Guest&) = delete;
+    Guest& operator=(const Guest&) = delete;
+
+    // Another window of the application to open dialogs over, or none (the screen's centre).
+    void setWindow(QWidget* window);
+    QtDisplay& display() { return display_; }
+
+private:
+    QtDisplay& display_;
+};
 
 // Performs the scripted user's actions as real Qt input events, sent to the form's window at the
 // object's place, so that they take the same path as a person's mouse and keyboard.

@@ -46,15 +46,19 @@ struct Options {
 // at --help or --version, which leave the rest unread.
 Options parseOptions(const std::vector<OptionSpec>& own, int argc, char** argv, std::string defaultDisplay);
 
-// The toolkit's version, as --version prints it.
+// The toolkit's version, PROJECT_VERSION of its build.
 std::string_view toolkitVersion();
 
 class Session {
 public:
-    // `name` is for messages; `usage` is the synopsis that --help prints after "usage: ", one
-    // line per form of the command.
+    // `name` is for messages and --version; `usage` is the synopsis that --help prints after
+    // "usage: ", one line per form of the command.
     Session(std::string name, std::string usage, std::string defaultDisplay);
     ~Session();
+
+    // The application's own version, which --version prints as "NAME VERSION (qxtoolkit X.Y.Z)".
+    // Without one, --version prints "NAME (qxtoolkit) X.Y.Z", as the toolkit's own programs do.
+    Session& version(std::string version);
 
     // What the program adds to the command line, declared before run(): an option of its own,
     // a positional argument (for --help; the program checks how many it got), and a paragraph
@@ -101,7 +105,7 @@ private:
     void printHelp() const;
     const OptionSpec& declared(std::string_view name) const;
 
-    std::string name_, usage_, defaultDisplay_;
+    std::string name_, usage_, defaultDisplay_, version_;
     std::vector<OptionSpec> own_;
     std::vector<std::pair<std::string, std::string>> positionals_;
     std::vector<std::string> notes_;

@@ -17,13 +17,13 @@ namespace qx::script {
 // pause lines, so every run of a script sees the same pauses.
 class ScriptUser {
 public:
-    ScriptUser(std::vector<Line> lines, InputDriver& driver, std::ostream& out);
+    ScriptUser(Script script, InputDriver& driver, std::ostream& out);
     ~ScriptUser();
     ScriptUser(const ScriptUser&) = delete;
     ScriptUser& operator=(const ScriptUser&) = delete;
     // Runs the next line; false when there is none left. Throws Stop.
     bool step();
-    bool finished() const { return next_ >= lines_.size(); }
+    bool finished() const { return next_ >= script_.size(); }
     // Prints a message box as the transcript shows it.
     void messageShown(const MessageRecord& m);
     // Gives this user the turns of its driver's display.
@@ -33,7 +33,7 @@ private:
     void run(const Line& line);
     [[noreturn]] void stop(const Line& line, ExitStatus status, const std::string& why);
 
-    std::vector<Line> lines_;
+    Script script_;
     std::size_t next_ = 0;
     std::chrono::milliseconds now_{};
     InputDriver& driver_;

@@ -1,0 +1,183 @@
+#!/usr/bin/env bash
+# The terminal display among the other processes of a terminal, in a tmux pane that runs an
+# interactive shell with job control, as a person's terminal does:
+# - Ctrl+Z gives the terminal back while the program is stopped (the main screen, mouse reporting
+#   off, the cursor), lets another program have its turn meanwhile, and fg brings the forms back;
+# - two programs that show their forms at once take turns: the second waits until the first has
+#   given the terminal back, and the first one's exit leaves the second one's forms alone, as in a
+#   pipeline of the two dialogs; programs on two terminals do not wait for each other;
+# - a program started with standard input, output or error closed draws as ever, reads no items
+#   from the terminal, and still fails to write to a closed standard output.
+#
+# Usage: tmux_processes.sh <bin dir>
+set -euo pipefail
+export LC_ALL=C.UTF-8
+
+bin=$(cd -- "$1" && pwd -P)
+if ! command -v tmux >/dev/null 2>&1; then
+  echo "SKIP: tmux is not installed (tools/install-deps.sh installs it)"
+  exit 77
+fi
+source "$(dirname -- "${BASH_SOURCE[0]}")/tmux_pane.sh"
+qxpick=$bin/qxpick
+
+# type LINE: the line typed into the shell, and Enter.
+type() {
+  T send-keys -t qx -l "$1"
+  T send-keys -t qx Enter
+}
+
+# An interactive shell in a pane of 100 x 32, with a bare prompt and no history file.
+startShell() {
+  T kill-server >/dev/null 2>&1 || true
+  runs=$((runs + 1))
+  socket="qxterm-$$-$runs"
+  T new-session -d -s qx -x 100 -y 32 -e LC_ALL=C.UTF-8 "env HISTFILE=/dev/null bash --norc --noprofile -i"
+  type "PS1='> '"
+  waitFor "> "
+}
+
+# shellRuns COMMAND: the shell runs COMMAND on a cleared screen between notes of the terminal's
+# modes, and then notes its exit status, as run.sh does, for `restored`.
+shellRuns() {
+  rm -f -- "$work/status"
+  type "clear; stty -g >$work/stty.before; $1; echo \$? >$work/status.new; stty -g >$work/stty.after; mv $work/status.new $work/status; printf 'shell %s\\n' again"
+}
+
+# pick ITEM: a double click on ITEM of the list on the screen.
+pick() {
+  local at
+  at=$(cellOf "│$1") || { fail "no list item '$1' on the screen"; screen >&2; return 1; }
+  set -- $at
+  clickAt $(($1 + 1)) "$2"
+  clickAt $(($1 + 1)) "$2"
+}
+
+# output FILE WANT: what a program printed, once it has.
+output() {
+  [[ $(cat "$1" 2>/dev/null) == "$2" ]] || fail "$(basename -- "$1") reads '$(cat "$1" 2>/dev/null)', not '$2'"
+}
+
+# stillShows ITEM: the screen keeps showing ITEM with the forms' modes for a while, however long
+# another program takes to do what it should not.
+stillShows() {
+  local what=$1
+  for _ in $(seq 10); do
+    sleep 0.1
+    screen | grep -qF -- "│$what" || { fail "the forms with '$what' went from the screen"; screen >&2; return 1; }
+    [[ $(flags) == "1 1 1 0" ]] || { fail "with '$what' shown the modes are '$(flags)'"; return 1; }
+  done
+}
+
+# Ctrl+Z, another program's turn meanwhile, and fg.
+startShell
+paneTty=$(T display-message -p -t qx '#{pane_tty}')
+type "stty -g >$work/stty.before"
+for _ in $(seq 50); do [[ -e $work/stty.before ]] && break; sleep 0.1; done
+sleep 0.2
+prompt=$(stty -g -F "$paneTty")  # the modes the shell reads a line in
+type "$qxpick one --display terminal --title Stopping apple banana cherry >$work/out"
+waitFor "│banana"
+[[ $(flags) == "1 1 1 0" ]] || fail "with the forms shown the modes are '$(flags)', not '1 1 1 0'"
+[[ $(stty -g -F "$paneTty") != "$prompt" ]] || fail "with the forms shown the terminal's modes are the shell's"
+T send-keys -t qx C-z
+waitFor "Stopped"
+for _ in $(seq 50); do [[ $(flags) == "0 0 0 1" ]] && break; sleep 0.1; done
+[[ $(flags) == "0 0 0 1" ]] || fail "while stopped, alternate screen, mouse, SGR mouse, cursor are '$(flags)'"
+[[ $(stty -g -F "$paneTty") == "$prompt" ]] || fail "while stopped, the terminal's modes are not the shell's"
+type "$qxpick one --display terminal --title Meanwhile xray yankee >$work/out2"
+waitFor "│yankee"
+pick yankee
+waitFor "Stopped"
+output "$work/out2" yankee
+type "fg"
+waitFor "│banana"
+stillShows banana
+pick banana
+type "echo \$? >$work/status.new; stty -g >$work/stty.after; mv $work/status.new $work/status; printf 'shell %s\\n' again"
+restored "Ctrl+Z and fg" 0
+output "$work/out" banana
+
+# Two programs at once, the second started once the first shows its forms: it waits its turn.
+startShell
+paneTty=$(T display-message -p -t qx '#{pane_tty}')
+rm -f -- "$work/go" "$work/out" "$work/out2"
+shellRuns "$qxpick one --display terminal --title First apple banana >$work/out | { while [ ! -e $work/go ]; do sleep 0.05; done; $qxpick one --display terminal --title Second cherry damson >$work/out2; }"
+waitFor "│banana"
+touch "$work/go"
+for _ in $(seq 50); do (($(pgrep -c -t "${paneTty#/dev/}" -x qxpick) == 2)) && break; sleep 0.1; done
+(($(pgrep -c -t "${paneTty#/dev/}" -x qxpick) == 2)) || fail "the second program did not start"
+stillShows banana
+screen | grep -qF "│cherry" && fail "the second program drew while the first had the terminal"
+pick banana
+waitFor "│cherry"
+stillShows cherry
+pick damson
+restored "two programs" 0
+output "$work/out" banana
+output "$work/out2" damson
+
+# Programs on two terminals do not wait for each other: each terminal has a lock of its own.
+startShell
+T new-window -d -t qx:9 "$qxpick one --display terminal kiwi lemon >$work/other; echo \$? >$work/other.status; sleep 600"
+for _ in $(seq 100); do T capture-pane -p -t qx:9 | grep -qF "│lemon" && break; sleep 0.1; done
+T capture-pane -p -t qx:9 | grep -qF "│lemon" || fail "the program in the other terminal shows no list"
+rm -f -- "$work/out"
+shellRuns "$qxpick one --display terminal apple banana >$work/out"
+waitFor "│banana"
+T capture-pane -p -t qx:9 | grep -qF "│lemon" || fail "the other terminal's list went when this one showed its own"
+pick banana
+restored "beside a program on another terminal" 0
+output "$work/out" banana
+T send-keys -t qx:9 Escape
+for _ in $(seq 100); do [[ -s $work/other.status ]] && break; sleep 0.1; done
+[[ $(cat "$work/other.status" 2>/dev/null) == 1 ]] || fail "the program on the other terminal did not leave on Escape"
+
+# The pipeline of the two dialogs: the second, started late, opens the terminal while the first is
+# shown, and shows its own with the first one's choice.
+startShell
+paneTty=$(T display-message -p -t qx '#{pane_tty}')
+rm -f -- "$work/go" "$work/out"
+shellRuns "$qxpick many --display terminal apple banana cherry | { while [ ! -e $work/go ]; do sleep 0.05; done; $qxpick one --display terminal >$work/out; }"
+waitFor "Select All"
+touch "$work/go"
+for _ in $(seq 50); do (($(pgrep -c -t "${paneTty#/dev/}" -x qxpick) == 2)) && break; sleep 0.1; done
+stillShows apple
+click "Select All"
+click "OK"
+waitFor "│cherry"
+stillShows cherry
+pick cherry
+restored "the pipeline of two dialogs" 0
+output "$work/out" cherry
+
+# Closed standard descriptors: standard input is not the terminal's, standard output and error
+# are not the file that holds what they write while the forms are shown.
+# closed WHAT STATUS REDIRECTIONS ERR: the dialog shown, banana picked, the status and a piece of
+# standard error.
+closed() {
+  local what=$1 want=$2 redirections=$3 err=$4
+  rm -f -- "$work/out" "$work/err"
+  shellRuns "$qxpick one --display terminal --title Closed apple banana $redirections"
+  waitFor "│banana"
+  pick banana
+  restored "$what" "$want"
+  [[ $(cat "$work/err" 2>/dev/null) == *"$err"* ]] || fail "$what: standard error reads '$(cat "$work/err" 2>/dev/null)'"
+}
+startShell
+closed "standard input closed" 0 "<&- >$work/out 2>$work/err" ""
+output "$work/out" banana
+closed "standard output closed" 2 ">&- 2>$work/err" "qxpick: cannot write the choice to standard output"
+closed "standard error closed" 0 ">$work/out 2>&-" ""
+output "$work/out" banana
+rm -f -- "$work/err"
+shellRuns "$qxpick one --display terminal <&- >$work/out 2>$work/err"
+restored "standard input closed, no items" 2
+grep -qF "qxpick: cannot read standard input: it is closed or not open for reading" "$work/err" ||
+  fail "standard input closed, no items: standard error reads '$(cat "$work/err")'"
+
+if ((failures > 0)); then
+  echo "$failures check(s) failed"
+  exit 1
+fi
+echo "the terminal display stops, takes turns and keeps its descriptors as expected"

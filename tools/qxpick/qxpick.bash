@@ -1,0 +1,56 @@
+# bash completion for qxpick: the command (many, one), the options that command takes, the
+# displays after --display and file names after --script and --selected-from. Installed as
+# share/bash-completion/completions/qxpick; tests/tools/qxpick_completion.sh holds it to
+# qxpick --help.
+
+_qxpick() {
+    local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
+    # bash splits --option=value at the '=': the option is then the word before it.
+    if [[ $cur == = ]]; then
+        prev=${COMP_WORDS[COMP_CWORD - 1]}
+        cur=
+    elif [[ $prev == = && COMP_CWORD -ge 2 ]]; then
+        prev=${COMP_WORDS[COMP_CWORD - 2]}
+    fi
+    COMPREPLY=()
+
+    case $prev in
+        --display)
+            mapfile -t COMPREPLY < <(compgen -W 'headless qt terminal' -- "$cur")
+            return ;;
+        --script | --selected-from)
+            mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+            return ;;
+        --title | --available-title | --selected-title | --selected | --list-title | --alias)
+            return ;;
+    esac
+
+    # The command is the first word that is no option and no option's value; after --, every word
+    # is an item.
+    local command= i word
+    for ((i = 1; i < COMP_CWORD; i++)); do
+        word=${COMP_WORDS[i]}
+        [[ $word == -- ]] && return
+        case $word in
+            many | one) [[ -z $command ]] && command=$word ;;
+            --display | --script | --alias | --title | --available-title | --selected-title | --selected | \
+                --selected-from | --list-title)
+                ((i++))
+                [[ ${COMP_WORDS[i]} == = ]] && ((i++)) ;;
+        esac
+    done
+
+    local common='--display --script --alias --help --version'
+    if [[ $cur == -* ]]; then
+        local own
+        case $command in
+            many) own='--null --title --available-title --selected-title --selected --selected-from' ;;
+            one) own='--null --title --list-title' ;;
+            *) own='--null --title --available-title --selected-title --selected --selected-from --list-title' ;;
+        esac
+        mapfile -t COMPREPLY < <(compgen -W "$own $common" -- "$cur")
+    elif [[ -z $command ]]; then
+        mapfile -t COMPREPLY < <(compgen -W 'many one' -- "$cur")
+    fi
+}
+complete -F _qxpick qxpick
