@@ -345,11 +345,11 @@ TEST_F(AccessibilityTest, AfterEachKindOfMoveAReaderReadsTheTrueLists) {
     const auto in = [](const char* item, const char* list) { return std::string("\"") + item + "\" in " + list; };
     const std::vector<Case> cases = {
         {"Alt+Right moves the current item", keys(Qt::Key_Right, Qt::AltModifier),
-         {std::string("remove 2 \"3\" from ") + available, "Selected ListItem " + in("4", available),
-          std::string("add 0 \"3\" to ") + selected, "Focus ListItem " + in("4", available)}},
+         {std::string("remove 2 \"3\" from ") + available, std::string("add 0 \"3\" to ") + selected,
+          "Selected ListItem " + in("4", available), "Focus ListItem " + in("4", available)}},
         {"Insert moves the next", keys(Qt::Key_Insert),
-         {std::string("remove 2 \"4\" from ") + available, "Selected ListItem " + in("5", available),
-          std::string("add 1 \"4\" to ") + selected, "Focus ListItem " + in("5", available)}},
+         {std::string("remove 2 \"4\" from ") + available, std::string("add 1 \"4\" to ") + selected,
+          "Selected ListItem " + in("5", available), "Focus ListItem " + in("5", available)}},
         // Its first click moves the focus into Selected, whose last item it makes current.
         {"a double click moves the last item of Selected back",
          [this](Form& dialog) { doubleClick(dialog, pixelsOf(dialog["Selected.theList"]).topLeft() + QPoint(20, 50)); },
@@ -362,8 +362,8 @@ TEST_F(AccessibilityTest, AfterEachKindOfMoveAReaderReadsTheTrueLists) {
          {std::string("remove -1 \"1\" from ") + available, std::string("add -1 \"1\" to ") + selected,
           "Selected ListItem " + in("1", selected), "Focus ListItem " + in("1", selected)}},
         {"Swap Lists", keys(Qt::Key_W, Qt::AltModifier),
-         {std::string("add -1 \"1\" to ") + available, "Selected ListItem " + in("1", available),
-          std::string("remove -1 \"1\" from ") + selected, "Disabled Button \"Remove\"",
+         {std::string("add -1 \"1\" to ") + available, std::string("remove -1 \"1\" from ") + selected,
+          "Selected ListItem " + in("1", available), "Disabled Button \"Remove\"",
           "Focus List " + std::string(selected)}},
         // Selected is empty already, so Available keeps its items: only the focus moves.
         {"Remove All", keys(Qt::Key_R, Qt::AltModifier),
@@ -502,6 +502,29 @@ TEST_F(AccessibilityTest, AReaderPressesTheButtonsThatTheKeyboardCannotReach) {
     });
     display().run();
     EXPECT_EQ(demo["Selection"].value(), selected);
+}
+
+// Items read while nobody listens are not followed through the changes that come before a reader
+// does; read again, each row shows its true item all the same.
+TEST_F(AccessibilityTest, ItemsReadWhileNobodyListensShowTheirRowsTrueItemsLater) {
+    Form demo = openDemo();
+    then([&] { click(demo["#BUTTON4"]); });
+    then([&] {
+        QAccessibleInterface* list = find(activeTree(), QAccessible::List, "Available:");
+        ASSERT_EQ(itemNames(list), numbers());
+        Form dialog = Runtime::instance().activeForm();
+        click(dialog, pixelsOf(dialog["Available.theList"]).topLeft() + QPoint(20, 50));
+    });
+    then([&] { click(Runtime::instance().activeForm()["Add_Button"]); });
+    then([&] {
+        Form dialog = Runtime::instance().activeForm();
+        QAccessibleInterface* list = find(activeTree(), QAccessible::List, "Available:");
+        EXPECT_EQ(itemNames(list), qx::testsupport::itemsOf(dialog["Available.theList"]));
+        startListening();
+        EXPECT_EQ(itemNames(list), qx::testsupport::itemsOf(dialog["Available.theList"]));
+        click(dialog["cancel_button"]);
+    });
+    display().run();
 }
 
 // Nobody listening, nothing is worked out: a reader that starts later hears only what changes

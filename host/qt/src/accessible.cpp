@@ -165,8 +165,12 @@ ReadingPlace readingPlace(const UIObject& c, const std::vector<UIObject>& order)
     return {std::numeric_limits<int>::max(), 1, at.y(), at.x()};
 }
 
-// The description's text: the announcement without a trailing period, which Orca adds itself.
 QString announcementText(const String& s) { return qstring(s).trimmed(); }
+
+// Whether row `row` (from 0) of a list object shows the text.
+bool holds(const UIObject& list, LongInt row, const std::string& text) {
+    return row >= 0 && row < list.listCount() && view::listItem(list, row + 1) == text;
+}
 
 }  // namespace
 
@@ -649,7 +653,14 @@ QAccessibleInterface* AccessibleForm::itemOf(const UIObject& field, int row) {
     List& l = listState(field);
     const auto at = std::lower_bound(l.items.begin(), l.items.end(), row,
                                      [](const ItemInterface* i, int r) { return i->row() < r; });
-    if (at != l.items.end() && (*at)->row() == row) return *at;
+    if (at != l.items.end() && (*at)->row() == row) {
+        // While no reader is told of changes, an item shown earlier may have gone from its row.
+        if (holds(list, row, (*at)->itemText())) return *at;
+        ItemInterface* stale = *at;
+        l.items.erase(at);
+        dropItems(l, {stale});
+        return itemOf(field, row);
+    }
     auto* item = new ItemInterface(*this, field, row, std::string(view::listItem(list, row + 1)));
     QAccessible::registerAccessibleInterface(item);
     l.items.insert(at, item);
@@ -684,81 +695,84 @@ void AccessibleForm::dropItems(List& l, const std::vector<ItemInterface*>& items
     }
 }
 
-// What changed in one list since it was last told. Each item shown to a reader is found again
-// (accessible.hpp); the items that went are removed at their rows, one that came is added at its
-// row where the text it came with is known (`gone`: the items that went from the form's other
-// lists in the same change, as a move takes them), and any other change is told as the whole list
-// changed, in one event.
-void AccessibleForm::tell(List& l, std::vector<std::string>& gone, bool structure) {
+// Where the items a reader was shown are now, in one list whose items changed (accessible.hpp):
+// each is found again by its text, at its row or, where one item came or went, at the next one.
+// The others went; where one item came, it came after the items that kept their rows and before
+// those that moved down a row.
+AccessibleForm::Found AccessibleForm::findItems(List& l) {
     const UIObject list = itemsOf(l.field);
-    const LongInt count = list.listCount();
-    const LongInt grew = count - l.count;
-    const auto holds = [&](LongInt row, const std::string& text) {
-        return row >= 0 && row < count && view::listItem(list, row + 1) == text;
-    };
-    if (structure) {
-        std::vector<ItemInterface*> went;
-        std::vector<int> wentFrom;
-        // Where one item came, it came after the items that kept their rows and before those that
-        // moved down a row.
-        LongInt after = -1, before = count;
-        std::vector<ItemInterface*> kept;
-        for (ItemInterface* item : l.items) {
-            const int row = item->row();
-            if (holds(row, item->itemText())) {
-                after = std::max<LongInt>(after, row);
-            } else if ((grew == 1 || grew == -1) && holds(row + grew, item->itemText())) {
-                item->moveTo(static_cast<int>(row + grew));
-                before = std::min<LongInt>(before, row + grew);
-            } else {
-                went.push_back(item);
-                wentFrom.push_back(row);
-                continue;
-            }
-            // Two items found at one row (equal texts side by side): the second is the one that went.
-            if (!kept.empty() && kept.back()->row() >= item->row()) {
-                went.push_back(item);
-                wentFrom.push_back(row);
-                continue;
-            }
-            kept.push_back(item);
+    Found f;
+    f.count = list.listCount();
+    f.grew = f.count - l.count;
+    f.after = -1;
+    f.before = f.count;
+    std::vector<ItemInterface*> kept;
+    for (ItemInterface* item : l.items) {
+        const int row = item->row();
+        if (holds(list, row, item->itemText())) {
+            f.after = std::max<LongInt>(f.after, row);
+        } else if ((f.grew == 1 || f.grew == -1) && holds(list, row + f.grew, item->itemText())) {
+            item->moveTo(static_cast<int>(row + f.grew));
+            f.before = std::min<LongInt>(f.before, row + f.grew);
+        } else {
+            f.went.push_back({item, row});
+            continue;
         }
-        l.items = std::move(kept);
-        QAccessibleInterface* listInterface = interfaceOf(l.field);
-        if (grew == -1 && went.size() <= 1) {
-            // A reader that was never shown the item that went has nothing to forget.
-            if (!went.empty()) childRemoved(listInterface, wentFrom.front(), went.front());
-        } else if (grew == 1 && went.empty()) {
-            LongInt at = -1;
-            for (const std::string& text : gone) {
-                // It lies between the items that kept their rows and those that moved down. Lists
-                // kept in order find it by halving; any other is searched from the start.
-                const LongInt first = after + 1, last = before - 1;
-                LongInt lo = first, hi = last + 1;
-                while (lo < hi) {
-                    const LongInt mid = lo + (hi - lo) / 2;
-                    if (view::listItem(list, mid + 1) < text) lo = mid + 1;
-                    else hi = mid;
-                }
-                if (!holds(lo, text))
-                    for (lo = first; lo <= last && !holds(lo, text); ++lo) {}
-                if (holds(lo, text)) {
-                    at = lo;
-                    gone.erase(std::find(gone.begin(), gone.end(), text));
-                    break;
-                }
-            }
-            if (at >= 0) childAdded(listInterface, static_cast<int>(at), itemOf(l.field, static_cast<int>(at)));
-            else if (count > 0) childAdded(listInterface, -1, itemOf(l.field, 0));
-        } else if (grew != 0 || !went.empty()) {
-            if (count > 0) childAdded(listInterface, -1, itemOf(l.field, 0));
-            else if (!went.empty()) childRemoved(listInterface, -1, went.front());
+        // Two items found at one row (equal texts side by side): the second is the one that went.
+        if (!kept.empty() && kept.back()->row() >= item->row()) {
+            f.went.push_back({item, row});
+            continue;
         }
-        dropItems(l, went);
-        l.count = count;
+        kept.push_back(item);
     }
-    // The current item: the one that loses it is told it is no longer selected, then the new one.
-    const LongInt selection = list.listSelection();
+    l.items = std::move(kept);
+    return f;
+}
+
+// Tells what changed in one list: the item that went is removed at its row, one that came is
+// added at its row where the text it came with is known (`gone`: the texts of the items that went
+// from the form's lists in the same change, as a move takes one from a list to another), and any
+// other change is told as the whole list changed, in one event.
+void AccessibleForm::tellItems(List& l, const Found& f, std::vector<std::string>& gone) {
+    const UIObject list = itemsOf(l.field);
+    QAccessibleInterface* listInterface = interfaceOf(l.field);
+    if (f.grew == -1 && f.went.size() <= 1) {
+        // A reader that was never shown the item that went has nothing to forget.
+        if (!f.went.empty()) childRemoved(listInterface, f.went.front().row, f.went.front().item);
+    } else if (f.grew == 1 && f.went.empty()) {
+        LongInt at = -1;
+        for (auto text = gone.begin(); text != gone.end() && at < 0; ++text) {
+            // Lists kept in order find it by halving; any other is searched from the start.
+            const LongInt first = f.after + 1, last = f.before - 1;
+            LongInt lo = first, hi = last + 1;
+            while (lo < hi) {
+                const LongInt mid = lo + (hi - lo) / 2;
+                if (view::listItem(list, mid + 1) < *text) lo = mid + 1;
+                else hi = mid;
+            }
+            if (!holds(list, lo, *text))
+                for (lo = first; lo <= last && !holds(list, lo, *text); ++lo) {}
+            if (holds(list, lo, *text)) {
+                at = lo;
+                gone.erase(text);
+            }
+        }
+        if (at >= 0) childAdded(listInterface, static_cast<int>(at), itemOf(l.field, static_cast<int>(at)));
+        else if (f.count > 0) childAdded(listInterface, -1, itemOf(l.field, 0));
+    } else if (f.grew != 0 || !f.went.empty()) {
+        if (f.count > 0) childAdded(listInterface, -1, itemOf(l.field, 0));
+        else if (!f.went.empty()) childRemoved(listInterface, -1, f.went.front().item);
+    }
+    std::vector<ItemInterface*> went;
+    for (const Went& w : f.went) went.push_back(w.item);
+    dropItems(l, went);
+    l.count = f.count;
+}
+
+// The current item of a list: the one that loses it is told it is no longer selected, then the
+// new one that it is.
+void AccessibleForm::tellCurrent(List& l) {
+    const LongInt selection = itemsOf(l.field).listSelection();
     auto* current = selection > 0 ? static_cast<ItemInterface*>(itemOf(l.field, static_cast<int>(selection - 1))) : nullptr;
     if (current == l.current) return;
     if (l.current) tellQt(l.current, QAccessible::SelectionRemove);
@@ -776,8 +790,17 @@ void AccessibleForm::update() {
     const bool active = isActiveForm(form);
     if (!told_) {
         // The ground that later changes are told against: what a reader reads now is the form as
-        // it is, so only the lists' counts and the states below need keeping.
-        for (const auto& l : lists_) l->count = itemsOf(l->field).listCount();
+        // it is, so only the lists' counts and the states below need keeping, and the items shown
+        // to a reader before, while nothing was told, only where they still hold their texts.
+        for (const auto& l : lists_) {
+            std::vector<ItemInterface*> stale;
+            for (ItemInterface* item : l->items)
+                if (!holds(itemsOf(l->field), item->row(), item->itemText())) stale.push_back(item);
+            l->items.erase(std::remove_if(l->items.begin(), l->items.end(),
+                                          [&](ItemInterface* i) { return std::find(stale.begin(), stale.end(), i) != stale.end(); }),
+                           l->items.end());
+            dropItems(*l, stale);
+        }
         disabled_.clear();
         values_.clear();
         for (const UIObject& o : form.objects()) {
@@ -798,27 +821,22 @@ void AccessibleForm::update() {
     }
 
     // What changed, by the runtime's record: the lists whose items changed, the captions, the
-    // fields' values. A list whose count or current item differs from what was told is told
-    // too, whatever the record says.
+    // fields' values. A list whose count differs from what was told is looked at too, whatever
+    // the record says, and every list's current item is held to the one told.
     const std::vector<UIObject> changed = view::changedObjects(form);
     const auto hasChanged = [&](const UIObject& o) { return std::find(changed.begin(), changed.end(), o) != changed.end(); };
-    std::vector<List*> lists;
+    std::vector<std::pair<List*, Found>> found;
     std::vector<std::string> gone;
     for (const auto& l : lists_) {
         if (!l->field.isValid()) continue;
         const UIObject list = itemsOf(l->field);
-        const bool structure = hasChanged(list) || list.listCount() != l->count;
-        lists.push_back(l.get());
-        if (!structure) continue;
-        // The texts of the items that went, as a move takes one from a list to another.
-        const LongInt count = list.listCount();
-        for (ItemInterface* item : l->items) {
-            const int row = item->row();
-            const auto holds = [&](LongInt r) { return r >= 0 && r < count && view::listItem(list, r + 1) == item->itemText(); };
-            if (!holds(row) && !holds(row + (count - l->count))) gone.push_back(item->itemText());
-        }
+        if (!hasChanged(list) && list.listCount() == l->count) continue;
+        found.emplace_back(l.get(), findItems(*l));
+        for (const Went& w : found.back().second.went) gone.push_back(w.item->itemText());
     }
-    for (List* l : lists) tell(*l, gone, hasChanged(itemsOf(l->field)) || itemsOf(l->field).listCount() != l->count);
+    for (auto& [l, f] : found) tellItems(*l, f, gone);
+    for (const auto& l : lists_)
+        if (l->field.isValid()) tellCurrent(*l);
 
     for (auto& [button, disabled] : disabled_) {
         if (!button.isValid() || isDisabled(button) == disabled) continue;

@@ -103,9 +103,21 @@ public:
 
 private:
     struct List;
+    struct Went {
+        ItemInterface* item;
+        int row;  // where it stood
+    };
+    // What became of the items shown to a reader in one list whose items changed.
+    struct Found {
+        LongInt count = 0, grew = 0;
+        LongInt after = -1, before = 0;  // the rows between which one item that came lies
+        std::vector<Went> went;
+    };
     List* listOf(const UIObject& field);
     List& listState(const UIObject& field);
-    void tell(List& l, std::vector<std::string>& gone, bool structure);
+    Found findItems(List& l);
+    void tellItems(List& l, const Found& f, std::vector<std::string>& gone);
+    void tellCurrent(List& l);
     void dropItems(List& l, const std::vector<ItemInterface*>& items);
 
     FormWindow& window_;
