@@ -65,6 +65,18 @@ bool sendFocusEvents(const std::vector<Node*>& nodes, EventKind kind, FormInstan
 
 }  // namespace
 
+bool shown(const Node* n) {
+    for (; n; n = n->parent)
+        if (!n->visible) return false;
+    return true;
+}
+
+Node* defaultButton(FormInstance* f) {
+    for (Node* n : f->designOrder)
+        if (n->defaultButton && shown(n)) return n;
+    return nullptr;
+}
+
 std::vector<Node*> tabStops(FormInstance* f) {
     const auto isStop = [](Node* n) {
         return takesFocus(n) && n->visible && !(n->parent && takesFocus(n->parent));
@@ -254,26 +266,12 @@ void listKey(Node* list, std::string_view vk) {
     if (next != sel) l.setListSelection(next);
 }
 
-// Whether an object and everything around it is shown.
-bool shown(const Node* n) {
-    for (; n; n = n->parent)
-        if (!n->visible) return false;
-    return true;
-}
-
 // Keyboard mode: the shown push button whose shortcut Alt with this key is, or null.
 Node* shortcutButton(FormInstance* f, std::string_view vk) {
     const char c = keys::characterOf(vk);
     if (c == 0) return nullptr;
     for (Node* n : f->designOrder)
-        if (n->cls == ObjectClass::Button && n->shortcut == c && shown(n)) return n;
-    return nullptr;
-}
-
-// Keyboard mode: the form's default button, while it is shown.
-Node* defaultButton(FormInstance* f) {
-    for (Node* n : f->designOrder)
-        if (n->defaultButton && shown(n)) return n;
+        if (n->cls == ObjectClass::Button && n->shortcut == c && detail::shown(n)) return n;
     return nullptr;
 }
 
@@ -363,7 +361,7 @@ void key(Form form, std::string_view vk, Modifiers m) {
         pushButton(command);
     } else if (onButton && (vk == "VK_RETURN" || vk == "VK_SPACE")) {
         pushButton(focus);
-    } else if (Node* button = keyboardMode && vk == "VK_RETURN" ? defaultButton(f) : nullptr) {
+    } else if (Node* button = keyboardMode && vk == "VK_RETURN" ? detail::defaultButton(f) : nullptr) {
         pushButton(button);
     } else if (focus && focus->cls == ObjectClass::List && !m.ctrl && !m.alt) {
         listKey(focus, vk);

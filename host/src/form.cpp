@@ -249,10 +249,8 @@ std::vector<UIObject> Form::tabStops() const {
 }
 
 UIObject Form::defaultButton() const {
-    if (FormInstance* f = instanceOf(root_))
-        for (Node* n : f->designOrder)
-            if (n->defaultButton) return detail::handleOf(n);
-    return {};
+    FormInstance* f = instanceOf(root_);
+    return detail::handleOf(f ? detail::defaultButton(f) : nullptr);
 }
 
 UIObject Form::focusObject() const {

@@ -200,6 +200,10 @@ inline bool takesFocus(const Node* n) { return n->canFocus || (n->keyboardFocus 
 // The objects that Tab visits, in the order it visits them: those that can hold the focus now
 // and are visible, not counting a list object whose field is the stop.
 std::vector<Node*> tabStops(FormInstance* f);
+// Whether an object and everything around it is shown.
+bool shown(const Node* n);
+// The form's default button, which Enter pushes in keyboard mode, while it is shown; or null.
+Node* defaultButton(FormInstance* f);
 
 // Makes a node's handles stop working, when its form closes or the node goes away.
 inline void detachAnchor(Node* n) {

@@ -91,7 +91,7 @@ public:
     // The objects that Tab visits, in the order it visits them: those that can hold the focus
     // now (a list field, not the list object inside it) and are visible.
     std::vector<UIObject> tabStops() const;
-    // The button that Enter pushes in keyboard mode, or an invalid handle.
+    // The button that Enter pushes in keyboard mode, while it is shown; else an invalid handle.
     UIObject defaultButton() const;
 
     String title() const;
