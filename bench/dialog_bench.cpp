@@ -334,6 +334,25 @@ void registerDialogBenchmarks(const std::string& prefix, ScreenFactory factory, 
         }
 }
 
+void registerAccessibilityBenchmarks(ScreenFactory listening, ScreenFactory off) {
+    for (const auto& [prefix, factory] : {std::pair{"reader_on", listening}, std::pair{"reader_off", off}}) {
+        const auto on = [f = factory](auto body) {
+            return [f, body](benchmark::State& state) {
+                std::unique_ptr<Screen> screen = f();
+                body(state, *screen);
+            };
+        };
+        for (Texts t : kTexts) {
+            const std::size_t n = kGoalSize;
+            add(benchName(std::string(prefix) + "/move", t, n),
+                on([t, n](benchmark::State& s, Screen& sc) { move(s, sc, t, n, MoveTimed::ClickAndPaint); }));
+            for (const auto& [name, button] : {std::pair{"select_all", "Select_All"}, std::pair{"swap", "Swap"}})
+                add(benchName(std::string(prefix) + "/" + name, t, n),
+                    on([t, n, b = button](benchmark::State& s, Screen& sc) { command(s, sc, t, n, b); }));
+        }
+    }
+}
+
 void registerMemoryBenchmarks() {
     for (Texts t : kTexts) {
         const std::size_t n = kGoalSize;

@@ -91,6 +91,26 @@ std::vector<Goal> makeGoals() {
     return g;
 }
 
+// With a screen reader listening through the real AT-SPI bridge, each action costs at most twice
+// what it costs with accessibility off.
+std::vector<Goal> accessibilityGoals() {
+    std::vector<Goal> g;
+    const std::size_t n = kGoalSize;
+    for (Texts t : kTexts) {
+        const std::string in = std::string(" (") + std::string(textsName(t)) + ")";
+        for (const auto& [action, title] : {std::pair{"move", "item move at 32,767 items"},
+                                            std::pair{"select_all", "select_all on 2 x 16,383"},
+                                            std::pair{"swap", "swap on 2 x 16,383"}}) {
+            const std::string a = action;
+            g.push_back({std::string(title) + " with paint, a screen reader listening vs accessibility off" + in,
+                         time({benchName("reader_on/" + a, t, n)}), {time({benchName("reader_off/" + a, t, n)})}, 2});
+        }
+    }
+    return g;
+}
+
+bool accessibilityRun = false;
+
 // The samples of a term and the benchmark they came from; false when none of its names ran.
 bool samplesOf(const Term& term, std::vector<double>& values, std::string& from) {
     for (const std::string& name : term.names) {
@@ -158,8 +178,10 @@ std::string limitText(const Goal& g) {
 
 }  // namespace
 
+void setAccessibilityRun(bool accessibility) { accessibilityRun = accessibility; }
+
 const std::vector<Goal>& goals() {
-    static const std::vector<Goal> g = makeGoals();
+    static const std::vector<Goal> g = accessibilityRun ? accessibilityGoals() : makeGoals();
     return g;
 }
 

@@ -24,7 +24,7 @@ group_test=(
   xvfb xauth xdotool x11-utils imagemagick openbox
   weston qt6-wayland
   tmux git
-  dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
+  dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0 orca
 )
 group_bench=(
   libbenchmark-dev

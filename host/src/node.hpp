@@ -70,6 +70,10 @@ struct Node : ListCore {
     std::string name;
     Rect rect;
     bool canFocus = false;
+    // What the object does in keyboard mode only (DesignRow).
+    bool keyboardFocus = false;
+    char shortcut = 0;
+    bool defaultButton = false;
     bool visible = true;
     String value;
     Look look;
@@ -128,6 +132,7 @@ struct FormInstance {
     String title;
     WindowFrame frame = WindowFrame::Dialog;
     std::vector<Node*> designOrder;  // every object but the form, in design order
+    std::vector<Node*> tabOrder;     // the design's own order of tab stops; empty: design order
 
     bool closed = false;
     bool shown = false;  // the display knows the form
@@ -185,6 +190,11 @@ struct RuntimeState {
     Runtime::WaitStarting waitStarting;
     // The thread that set the display up; no thread's id until one has. Read from any thread.
     std::atomic<std::thread::id> formThread{};
+    // Who asks for keyboard mode: the application, the user's environment, a screen reader.
+    bool keyboardAsked = false;
+    bool keyboardInEnvironment = false;
+    bool screenReader = false;
+    bool keyboardMode() const { return keyboardAsked || keyboardInEnvironment || screenReader; }
 };
 
 RuntimeState& state();
@@ -195,6 +205,17 @@ std::shared_ptr<ModuleLoader> loader();
 inline Node* liveNode(const Anchor* a) { return a ? a->node : nullptr; }
 
 inline bool Node::alive() const { return form != nullptr && !form->closed; }
+
+// Whether the object can hold the focus now: some objects take it in keyboard mode only.
+inline bool takesFocus(const Node* n) { return n->canFocus || (n->keyboardFocus && state().keyboardMode()); }
+
+// The objects that Tab visits, in the order it visits them: those that can hold the focus now
+// and are visible, not counting a list object whose field is the stop.
+std::vector<Node*> tabStops(FormInstance* f);
+// Whether an object and everything around it is shown.
+bool shown(const Node* n);
+// The form's default button, which Enter pushes in keyboard mode, while it is shown; or null.
+Node* defaultButton(FormInstance* f);
 
 // Makes a node's handles stop working, when its form closes or the node goes away.
 inline void detachAnchor(Node* n) {

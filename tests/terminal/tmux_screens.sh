@@ -203,8 +203,12 @@ cases=(
   # Smaller than 80 x 24: a view of the form that follows the focus, with a mark where there is more.
   "small_pane|60x20||qxpick many --title Small $tall|wait Small|screen small_pane"
   "small_pane_ok|60x20||qxpick many --title Small $tall|wait Small; keys Tab Tab|screen small_pane_ok"
-  "small_pane_pick|60x20||qxpick many --title Small $tall|wait Small; click │1 1; keys Insert Tab Tab; click OK|out 0 1"
-  "one_in_small_pane|50x14||qxpick one --title Small $tall|wait Small; keys Tab Tab|screen one_in_small_pane"
+  "small_pane_pick|60x20||qxpick many --title Small $tall|wait Small; click │1 1; keys Insert Enter|out 0 1"
+  "one_in_small_pane|50x14||qxpick one --title Small $tall|wait Small; keys Tab|screen one_in_small_pane"
+  # The keyboard alone finishes both dialogs: Enter is OK wherever the focus is, Alt and a letter
+  # push a command, and the one-list dialog opens in its list with the first item current.
+  "many_by_keys|80x24||qxpick many --title Keys --separator ' ' --selected b a b b c|wait Keys; keys M-a Enter|out 0 a b b c"
+  "one_opens_in_list|80x24||qxpick one --title Keys apple banana cherry|wait Keys; keys Down Enter|out 0 banana"
   # Only where not even one row of a list shows is the terminal refused, before anything is drawn.
   "tiny_pane|30x8||qxpick one a b|wait shell again|err 2 qxpick: the terminal is 30 x 8; the form needs at least 46 x 5"
   # A decomposed accent stays on its letter, a tab shows as spaces, a long item ends in a mark.
@@ -215,11 +219,14 @@ cases=(
   # The scroll bar's thumb follows the pointer while the button is held.
   "thumb_drag|80x24||qxpick one --title Drag $tall|wait Drag; drag █ 6|screen thumb_drag"
   # The search line: what is typed, the counter, F3 to the next match.
-  "search|80x24||qxpick one --title Find vim-common vim neovim zsh gvim|wait Find; click │vim-common 1; keys C-f; type vim; keys F3|screen -e search"
+  "search|80x24||qxpick one --title Find vim-common vim neovim zsh gvim|wait Find; keys C-f; type vim; keys F3|screen -e search"
+  # Enter closes the search line on the item found, and a second Enter is OK.
+  "search_enter|80x24||qxpick one --title Find vim-common vim neovim zsh gvim|wait Find; keys C-f; type vim; keys F3 Enter Enter|out 0 vim"
+  "search_in_many|80x24||qxpick many --title Find vim-common vim neovim zsh gvim|wait Find; keys C-f; type ZS; keys Enter Insert Enter|out 0 zsh"
   # The Linux console's keys, read from its terminfo entry: F1 to F5 are no letters for type-ahead,
   # and Home and End move in the list.
-  "linux_keys|80x24|TERM=linux|qxpick one --title Keys apple banana cherry|wait Keys; click │banana 1; bytes \\e[4~; bytes \\e[[B; keys Tab Tab Enter|out 0 cherry"
-  "linux_home|80x24|TERM=linux|qxpick one --title Keys apple banana cherry|wait Keys; click │banana 1; bytes \\e[1~; bytes \\e[[C; keys Tab Tab Enter|out 0 apple"
+  "linux_keys|80x24|TERM=linux|qxpick one --title Keys apple banana cherry|wait Keys; bytes \\e[4~; bytes \\e[[B; keys Enter|out 0 cherry"
+  "linux_home|80x24|TERM=linux|qxpick one --title Keys apple banana cherry|wait Keys; bytes \\e[4~; bytes \\e[1~; bytes \\e[[C; keys Enter|out 0 apple"
 )
 
 # drag TEXT ROWS: a press on the first cell of TEXT, the pointer moved ROWS rows down with the

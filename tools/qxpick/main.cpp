@@ -160,13 +160,14 @@ void adjust(const Session& s, bool many, Form dialog) {
     if (const auto label = s.value("--cancel-label")) dialog["cancel_button.button_text"].setValue(*label);
     if (const auto item = s.value("--default-item")) {
         UIObject list = dialog[many ? "Available.theList" : "Selections.theList"];
+        const LongInt current = list.listSelection();
         const Point scroll = list.scroll();
         for (LongInt i = 1; i <= list.listCount(); ++i) {
             list.setListSelection(i);
             if (list.listValue() == *item) return;
         }
         // No item is ITEM: the dialog opens as it would without it.
-        list.setListSelection(0);
+        list.setListSelection(current);
         list.setScroll(scroll);
     }
 }
@@ -216,6 +217,8 @@ int pickOne(Session& s, QxUtils& lib, const Request& r) {
 
 int pick(Session& s, Request& r) {
     readLists(s, r);
+    // A shell user may have nothing but the keyboard, and a terminal perhaps no mouse at all.
+    Runtime::instance().setKeyboardMode(true);
     Library<QxUtils> lib;
     if (OpenResult opened = lib.open(kQxUtilsPath); !opened)
         s.fail(kExitCannotOpen, "cannot open the toolkit's library " + std::string(kQxUtilsPath) + ": " + opened.why);

@@ -283,6 +283,11 @@ void FormWindow::changeEvent(QEvent* e) {
     // A window that is no longer active gets no release of a press made in it: another window
     // took the mouse, or a modal one blocks this one's input.
     if (e->type() == QEvent::ActivationChange && !isActiveWindow()) losePress();
+    // A reader takes a window's activation as the start of its reading there and asks for the
+    // focus afresh, which it hears after the window's own events.
+    if (e->type() == QEvent::ActivationChange && isActiveWindow())
+        QMetaObject::invokeMethod(
+            this, [this] { if (!closing_) accessible_->tellFocusAgain(); }, Qt::QueuedConnection);
     // The pictures of scroll bars were drawn by the style that goes.
     if (e->type() == QEvent::StyleChange) cache_.clear();
 }

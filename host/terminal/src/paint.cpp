@@ -51,6 +51,10 @@ struct Painter {
             default: break;
         }
         if (o.childCount() > 0) children(o, intersect(clip, r));
+        // In keyboard mode the focused push button stands out in reverse video, caption and all;
+        // a list field shows its focus in its frame, in either mode.
+        if (o.objectClass() == ObjectClass::Button && view::showsFocus() && o.form().focusObject() == o)
+            grid.addAttributes(faceOf(o, r), kReverse, clip);
         if (o.frameStyle() == FrameStyle::SolidFrame) {
             // A frame around one line of text has no room for lines of its own, so the text it
             // surrounds stands out instead.
@@ -67,7 +71,11 @@ struct Painter {
         if (look.align == TextAlign::Center && width < r.cols) at += (r.cols - width) / 2;
         // One line, in the middle; a caption longer than its object runs on over its container,
         // as a glyph that reaches past its rectangle does on the other displays.
-        grid.text(at, r.row + (r.rows - 1) / 2, value, look.font.bold ? kBold : 0, 0, clip);
+        const int line = r.row + (r.rows - 1) / 2;
+        grid.text(at, line, value, look.font.bold ? kBold : 0, 0, clip);
+        // In keyboard mode a command's caption underlines the letter of its shortcut.
+        if (const std::size_t mark = view::shortcutMark(o); mark != std::string::npos)
+            grid.addAttributes({at + textWidth(std::string_view(value).substr(0, mark)), line, 1, 1}, kUnderline, clip);
     }
 
     void field(const UIObject& o, const CellRect& r, const CellRect& clip) {
@@ -96,15 +104,23 @@ struct Painter {
         }
     }
 
+    // The rows of a push button's face: its captions' lines, or the middle one.
+    CellRect faceOf(const UIObject& o, const CellRect& r) const {
+        int first = r.bottom(), last = r.row - 1;
+        captionRows(o, first, last);
+        if (first > last) first = last = r.row + (r.rows - 1) / 2;
+        first = std::max(first, r.row);
+        last = std::min(last, r.bottom() - 1);
+        return {r.col, first, r.cols, std::max(0, last - first + 1)};
+    }
+
     // A push button's face is its caption's line between brackets, in reverse video while it is
     // held down; the rows of the button above and below the caption stay blank.
     void button(const UIObject& o, const CellRect& r, const CellRect& clip) {
         const unsigned attributes = o == pressed ? kReverse : 0;
         grid.fill(r, U' ', 0, clip);
-        int first = r.bottom(), last = r.row - 1;
-        captionRows(o, first, last);
-        if (first > last) first = last = r.row + (r.rows - 1) / 2;
-        for (int y = std::max(first, r.row); y <= std::min(last, r.bottom() - 1); ++y) {
+        const CellRect face = faceOf(o, r);
+        for (int y = face.row; y < face.row + face.rows; ++y) {
             grid.fill({r.col, y, r.cols, 1}, U' ', attributes, clip);
             grid.put(r.col, y, U'[', attributes, 0, &clip);
             grid.put(r.right() - 1, y, U']', attributes, 0, &clip);
