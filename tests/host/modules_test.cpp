@@ -305,8 +305,7 @@ TEST(ModuleLayoutTest, TheInterfaceVersionIsRaisedWithEveryChangeOfTheSharedLayo
     GTEST_SKIP() << "the fingerprints recorded here are those of x86-64 with the GNU C++ library";
 #endif
     const std::map<std::uint32_t, std::uint64_t> fingerprints = {
-        {3, 0x10851d1211c2e591},
-        {4, 0x78e48b70294324a4},
+        {5, 0xe72d4ee3903f8eed},
     };
     char shown[24];
     std::snprintf(shown, sizeof shown, "%#018llx", static_cast<unsigned long long>(kModuleLayout));

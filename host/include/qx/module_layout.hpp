@@ -47,8 +47,9 @@ struct ModuleDescriptor {
 #define QX_MODULE_LAYOUT(FIELDS, WHOLE, ENUM)                                                        \
     FIELDS(ModuleDescriptor, magic, interfaceVersion, layout, kind, name, createLibrary, form)       \
     FIELDS(FormDefinition, design, attach)                                                           \
-    FIELDS(FormDesign, name, title, frame, rows)                                                     \
-    FIELDS(DesignRow, cls, name, inside, rect, focus, visible, value, look, accessibleName)          \
+    FIELDS(FormDesign, name, title, frame, rows, tabOrder)                                           \
+    FIELDS(DesignRow, cls, name, inside, rect, focus, visible, value, look, accessibleName,          \
+           keyboardFocus, shortcut, defaultButton)                                                   \
     FIELDS(Look, color, transparent, textColor, font, align, frame, frameColor, picture, textFace)   \
     FIELDS(Font, family, points, bold)                                                               \
     FIELDS(TextFace, text, ascii, color, emphasis)                                                   \

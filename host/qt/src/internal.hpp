@@ -20,6 +20,7 @@
 
 #include "accessible.hpp"
 #include "paint_cache.hpp"
+#include "reader_status.hpp"
 #include "qx/qt.hpp"
 #include "qx/runtime.hpp"
 #include "qx/script/records.hpp"
@@ -66,6 +67,7 @@ struct QtDisplay::Core {
     QPalette palette;
     script::Records records;
     ReaderWatch readers{[this] { tellAccessibility(); }};
+    ScreenReaderStatus readerStatus;
 
     Core();
     FormWindow* windowOf(const Form& form) const;

@@ -93,7 +93,7 @@ struct RowLook {
 struct CaptionLook {
     QSize size;
     FontKey font;
-    int align = 0;  // a TextAlign
+    int flags = 0;  // what drawCaption draws it with
     int factor = 1;
     QImage::Format format = QImage::Format_Invalid;
     friend bool operator==(const CaptionLook&, const CaptionLook&) = default;

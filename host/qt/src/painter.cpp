@@ -9,9 +9,11 @@
 // its rectangle, which decides its background fill and where a paint may start. Rows are placed
 // by one function (listRowsOf) for painting and for the damage of changed rows, and drawn from
 // one look (rowLookOf), which is also the key of their pictures.
+#include <QFontMetrics>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QStyleOptionButton>
+#include <QStyleOptionFocusRect>
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -138,16 +140,48 @@ Footprint footprintOf(const UIObject& o, Point at, const QRect& clip, bool class
     return f;
 }
 
-// A caption: one line, centred vertically, in its font and colour. A glyph that reaches past the
-// rectangle is not cut off. The painter draws every caption with this, and so does the window
-// where it finds out how far a caption's glyphs reach.
-void drawCaption(QPainter& p, const QRect& r, const Look& look, const QFont& font, const QColor& pen,
-                 const QString& text) {
-    const int align = look.align == TextAlign::Center ? Qt::AlignHCenter : Qt::AlignLeft;
+// What a Text object draws: its caption, and the flags to draw it with: one line, centred
+// vertically, a glyph that reaches past the rectangle not cut off. Where the caption shows its
+// button's shortcut (keyboard mode), the letter is underlined as Qt underlines a mnemonic: an '&'
+// before it, and every other '&' doubled.
+struct Caption {
+    String text;
+    int flags;
+};
+Caption captionOf(const UIObject& o) {
+    String value = o.value();
+    const int align = o.look().align == TextAlign::Center ? Qt::AlignHCenter : Qt::AlignLeft;
+    const int flags = align | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip;
+    const std::size_t mark = view::shortcutMark(o);
+    if (mark == std::string::npos) return {std::move(value), flags};
+    String marked;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        if (i == mark || value[i] == '&') marked += '&';
+        marked += value[i];
+    }
+    return {std::move(marked), flags | Qt::TextShowMnemonic};
+}
+
+// A caption in its font and colour. The painter draws every caption with this, and so does the
+// window where it finds out how far a caption's glyphs reach.
+void drawCaption(QPainter& p, const QRect& r, const Caption& caption, const QFont& font, const QColor& pen) {
     p.setFont(font);
     p.setPen(pen);
-    p.drawText(r, align | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip, text);
+    p.drawText(r, caption.flags, qstring(caption.text));
 }
+
+// The dotted rectangle of the focus, just inside `r`, as the style draws it.
+void drawFocusMark(QPainter& p, const FormWindow& widget, const QRect& r) {
+    QStyleOptionFocusRect opt;
+    opt.initFrom(&widget);
+    opt.palette = widget.controlsPalette();
+    opt.rect = r.adjusted(2, 2, -2, -2);
+    opt.backgroundColor = widget.controlsPalette().color(QPalette::Window);
+    widget.style()->drawPrimitive(QStyle::PE_FrameFocusRect, &opt, &p, &widget);
+}
+
+// Whether the object shows the focus mark of keyboard mode now.
+bool showsFocusMark(const UIObject& o) { return view::showsFocus() && o.form().focusObject() == o; }
 
 // Where a list object's rows lie in the window: the pixels they span (the list's, but for its
 // scroll bar, when it has one), its top row, and how many rows its height holds, the last one
@@ -194,13 +228,15 @@ RowLook rowLookOf(const UIObject& list, const FormWindow& widget, const Fonts& f
 // A row of a list over its background, which the list has painted: the highlight of the current
 // item and the text. Nothing of it reaches past the row, so a row can be painted again on its
 // own, or copied from a picture of it, and the pixels are those of a paint of the whole list.
+constexpr int kRowTextFlags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
+
 void drawRow(QPainter& p, const QRect& line, const RowLook& look, Fonts& fonts, const QString& text) {
     p.save();
     p.setClipRect(line, Qt::IntersectClip);
     if (look.current) p.fillRect(line, QColor::fromRgb(look.highlight));
     p.setFont(fonts.get(look.font));
     p.setPen(QColor::fromRgb(look.pen));
-    p.drawText(line.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+    p.drawText(line.adjusted(2, 0, -2, 0), kRowTextFlags, text);
     p.restore();
 }
 
@@ -247,8 +283,9 @@ struct Painter {
     void children(const UIObject& o, Point origin, const QRect& clip);
     void object(const UIObject& o, Point at, const QRect& clip);
     void field(const UIObject& o, const QRect& r);
-    void button(const QRect& r, bool sunken);
+    void button(const UIObject& o, const QRect& r);
     void list(const UIObject& o, Point at);
+    void searchLine(const UIObject& o, const ListRows& rows);
     void row(const QRect& line, const RowLook& look, std::string_view text);
     void scrollBar(ScrollBar& bar);
     void frame(const UIObject& o, const QRect& r);
@@ -295,9 +332,9 @@ bool Painter::touchesPiece(const UIObject& o, Point at, const QRect& ink) {
     const QRect r = pixelRect(at, o.rect());
     const Look& look = o.look();
     if (!look.transparent && piece.intersects(r.intersected(ink))) return true;
-    const String value = o.value();
-    const CaptionLook caption{r.size(), fonts.keyOf(look.font), static_cast<int>(look.align), pictureFactor,
-                              target->format()};
+    const Caption shown = captionOf(o);
+    const String& value = shown.text;
+    const CaptionLook caption{r.size(), fonts.keyOf(look.font), shown.flags, pictureFactor, target->format()};
     const CaptionProbe probe{caption, value};
     const std::size_t hash = hashOf(probe);
     const QRect* glyphs = cache->captions.find(hash, probe);
@@ -305,13 +342,12 @@ bool Painter::touchesPiece(const UIObject& o, Point at, const QRect& ink) {
         // Drawn in white on black, with room for all of its line on either side and for as much
         // above and below as the ink allows.
         const QFont& font = fonts.get(look.font);
-        const QString text = qstring(value);
-        const int side = QFontMetrics(font, p.device()).horizontalAdvance(text) + reachOf(look.font);
+        const int side = QFontMetrics(font, p.device()).horizontalAdvance(qstring(value)) + reachOf(look.font);
         const QPoint origin(side, reachOf(look.font));
         QImage image = pictureFor(*target, r.size() + 2 * QSize(origin.x(), origin.y()), pictureFactor, fonts.dpi());
         image.fill(Qt::black);
         QPainter ip(&image);
-        drawCaption(ip, QRect(origin, r.size()), look, font, Qt::white, text);
+        drawCaption(ip, QRect(origin, r.size()), shown, font, Qt::white);
         ip.end();
         image = image.convertToFormat(QImage::Format_RGB32);
         QRect reached;
@@ -355,11 +391,9 @@ void Painter::object(const UIObject& o, Point at, const QRect& clip) {
         case ObjectClass::Bitmap:
             if (look.picture) p.drawImage(r.topLeft(), imageOf(look.picture, pictureFactor));
             break;
-        case ObjectClass::Text:
-            drawCaption(p, r, look, fonts.get(look.font), qcolor(look.textColor), qstring(o.value()));
-            break;
+        case ObjectClass::Text: drawCaption(p, r, captionOf(o), fonts.get(look.font), qcolor(look.textColor)); break;
         case ObjectClass::Field: field(o, r); break;
-        case ObjectClass::Button: button(r, o == pressedButton); break;
+        case ObjectClass::Button: button(o, r); break;
         case ObjectClass::List: list(o, at); break;
         case ObjectClass::Form:
         case ObjectClass::Page:
@@ -379,22 +413,25 @@ void Painter::object(const UIObject& o, Point at, const QRect& clip) {
 
 void Painter::field(const UIObject& o, const QRect& r) {
     const String value = o.value();
-    if (value.empty()) return;
-    const Look& look = o.look();
-    p.setFont(fonts.get(look.font));
-    p.setPen(qcolor(look.textColor));
-    p.drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, qstring(value));
+    if (!value.empty()) {
+        const Look& look = o.look();
+        p.setFont(fonts.get(look.font));
+        p.setPen(qcolor(look.textColor));
+        p.drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, qstring(value));
+    }
+    if (showsFocusMark(o)) drawFocusMark(p, widget, r);
 }
 
-void Painter::button(const QRect& r, bool sunken) {
+void Painter::button(const UIObject& o, const QRect& r) {
     QStyleOptionButton opt;
     opt.initFrom(&widget);
     opt.palette = widget.controlsPalette();
     // The forms draw their own focus marks, and a face does not light up under the pointer.
     opt.state &= ~(QStyle::State_HasFocus | QStyle::State_MouseOver);
-    opt.state |= sunken ? QStyle::State_Sunken : QStyle::State_Raised;
+    opt.state |= o == pressedButton ? QStyle::State_Sunken : QStyle::State_Raised;
     opt.rect = r;
     widget.style()->drawControl(QStyle::CE_PushButtonBevel, &opt, &p, &widget);
+    if (showsFocusMark(o)) drawFocusMark(p, widget, r);
 }
 
 void Painter::list(const UIObject& o, Point at) {
@@ -431,6 +468,19 @@ void Painter::list(const UIObject& o, Point at) {
         else
             drawRow(p, line, rowLook, fonts, qstring(view::listItem(o, item)));
     }
+    // The focus is on the current item, or on the top row in view while none is current, so
+    // that a list with no current item shows it too. The mark stays inside its row.
+    if (showsFocusMark(o)) {
+        LongInt row = -1;
+        if (selection == 0) row = 0;
+        else if (selection > rows.top && selection <= rows.top + filled) row = selection - rows.top - 1;
+        if (row >= 0) {
+            const QRect line = rows.row(row);
+            p.setClipRect(line, Qt::IntersectClip);
+            drawFocusMark(p, widget, line.adjusted(-1, -1, 1, 1));
+        }
+    }
+    searchLine(o, rows);
     p.restore();
 
     if (rows.bar) {
@@ -440,6 +490,32 @@ void Painter::list(const UIObject& o, Point at) {
         }
         scrollBar(*rows.bar);
     }
+}
+
+// The search line, painted over the list's last row in view, or over its first row while the
+// current item is on the last one, so that the item found always shows: what has been typed on
+// the left, the counter on the right. It is drawn afresh with the list each time, never copied.
+void Painter::searchLine(const UIObject& o, const ListRows& rows) {
+    const view::ListSearch search = view::listSearch(o);
+    if (!search.open) return;
+    const LongInt shown = view::listVisibleRows(o);
+    const bool currentOnLast = o.listSelection() - rows.top == shown && shown > 1;
+    const QRect line = rows.row(currentOnLast ? 0 : shown - 1).intersected(rows.area);
+    if (!piece.intersects(line)) return;
+    const QFont& font = fonts.get(o.look().font);
+    p.save();
+    p.setClipRect(line, Qt::IntersectClip);
+    p.fillRect(line, QColor(255, 255, 225));
+    p.setPen(qcolor(colors::DarkGray));
+    p.drawRect(line.adjusted(0, 0, -1, -1));
+    p.setFont(font);
+    p.setPen(qcolor(colors::Black));
+    const QRect inside = line.adjusted(3, 0, -3, 0);
+    const QString counter = qstring(search.counter);
+    const int counterWidth = counter.isEmpty() ? 0 : QFontMetrics(font).horizontalAdvance(counter) + 6;
+    p.drawText(inside, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, counter);
+    p.drawText(inside.adjusted(0, 0, -counterWidth, 0), kRowTextFlags, QStringLiteral("Find: ") + qstring(search.text));
+    p.restore();
 }
 
 // A row copied from the picture kept of it, made first where there is none. The picture holds
@@ -586,8 +662,12 @@ QRegion damageOf(const view::Change& change, const FormWindow& widget) {
     const UIObject& o = change.object;
     const QRect ink = pixelsOf(o);
     const view::ChangedRows& changed = change.rows;
-    // A list whose rows changed and nothing else needs only those of them that are in view.
-    if (o.objectClass() != ObjectClass::List || changed.all || changed.first == 0) return ink;
+    // A list whose rows changed and nothing else needs only those of them that are in view, but
+    // the focused list of keyboard mode, whose focus mark may move to its top row, and a list
+    // under an open search line, which lies over one of its rows.
+    if (o.objectClass() != ObjectClass::List || changed.all || changed.first == 0 || showsFocusMark(o) ||
+        view::listSearch(o).open)
+        return ink;
     const ListRows rows = listRowsOf(o, o.pagePosition(), widget);
     const LongInt first = std::max(changed.first, rows.top + 1), last = std::min(changed.last, rows.top + rows.shown);
     QRegion damage;

@@ -7,17 +7,19 @@
 
 namespace qx::terminal {
 
-// Draws the page of `form` with its top left cell at (col, row) of the grid.
-void paintPage(Grid& grid, const Form& form, const FormLayout& layout, int col, int row, bool unicode);
+// Draws the page of `form` with its top left cell at (col, row) of the grid, only inside `view`
+// (a terminal smaller than the page shows part of it).
+void paintPage(Grid& grid, const Form& form, const FormLayout& layout, int col, int row, bool unicode,
+               const CellRect& view);
 
 // The scroll bar of a list: there is one when its items do not fit, in its last column.
 bool hasScrollBar(const UIObject& list);
-// Where the thumb of a list's scroll bar of `cells` rows, its two arrows included, lies: `at`
-// cells below the upper arrow, `size` cells long.
-struct ScrollThumb {
-    int at = 0;
-    int size = 1;
+// Where the thumb of the scroll bar of a list drawn in `r` lies: its first row and its rows,
+// between the arrows at either end; `track` rows are between them.
+struct Thumb {
+    int row = 0, rows = 1, track = 0;
+    LongInt maxTop = 1;  // the last top row the list can be scrolled to, at least 1
 };
-ScrollThumb scrollThumbOf(const UIObject& list, int cells);
+Thumb thumbOf(const UIObject& list, const CellRect& r);
 
 }  // namespace qx::terminal

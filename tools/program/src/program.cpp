@@ -61,6 +61,11 @@ Session& Session::transcriptTo(std::ostream& out) {
     return *this;
 }
 
+Session& Session::check(std::function<void(Session&)> checker) {
+    check_ = std::move(checker);
+    return *this;
+}
+
 Session& Session::allowNoDisplay() {
     allowNoDisplay_ = true;
     return *this;
@@ -106,6 +111,7 @@ int Session::setUp(int argc, char** argv) {
     // The script is read whole before anything opens, so a bad line stops the run at once.
     script::Script lines;
     if (!options_.script.empty()) lines = script::parseFile(options_.script);
+    if (check_) check_(*this);
 
     const DisplayChoice* choice = findDisplay(options_.display);
     std::string error;

@@ -69,6 +69,10 @@ public:
     // Where the script's transcript and say() go; standard output unless a program prints its
     // results there.
     Session& transcriptTo(std::ostream& out);
+    // Code that checks what the command line asks for, run once it is read and before the
+    // display is looked for, so that a usage error is told as such wherever the program runs,
+    // with a display or without one. It stops with fail().
+    Session& check(std::function<void(Session&)> checker);
     // Runs the body even where no display can be shown, instead of stopping with kExitUsage: the
     // body asks hasDisplay() first, and a launcher it calls anyway returns FALSE and says why
     // once on standard error.
@@ -110,6 +114,7 @@ private:
     std::vector<std::pair<std::string, std::string>> positionals_;
     std::vector<std::string> notes_;
     std::ostream* transcript_;
+    std::function<void(Session&)> check_;
     bool allowNoDisplay_ = false;
     Options options_;
     std::unique_ptr<Frontend> frontend_;
