@@ -48,6 +48,15 @@ public:
     LongInt debugCount() const { return debugCount_; }
     Logical debugFlag() const { return debugFlag_; }
 
+protected:
+    // The thread check that every routine makes first: false on another thread than the forms',
+    // once the runtime has said so on standard error, with `why` (when given) set.
+    bool onFormThread(std::string_view routine, String* why = nullptr) const;
+    // The list check, after the thread check. False when `object` is not a list object; while debugging is on it then
+    // shows the misuse message, which names `subject` and the class that came instead.
+    bool isList(const UIObject& object, std::string_view routine,
+                std::string_view subject = "The UIObject");
+
 private:
     // The launchers' shared steps; the plain launchers pass no titles.
     struct TwoListTitles {
@@ -64,14 +73,6 @@ private:
     Logical ended(DialogOutcome outcome);
     Logical selectOne(const OneListTitles* titles, std::string_view path, const listArray& selectionsList,
                       String& selectionString);
-
-    // The thread check that every routine makes first: false on another thread than the forms',
-    // once the runtime has said so on standard error, with `why` (when given) set.
-    bool onFormThread(std::string_view routine, String* why = nullptr) const;
-    // The list check, after the thread check. False when `object` is not a list object; while debugging is on it then
-    // shows the misuse message, which names `subject` and the class that came instead.
-    bool isList(const UIObject& object, std::string_view routine,
-                std::string_view subject = "The UIObject");
 
     // qx_arrayToList once the call has passed its checks: with `merge` the list's items are
     // merged with `items`, otherwise `items` replace them. A const array (the caller's Strings) is
