@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <iostream>
 #include <tuple>
+#include <utility>
 
 #include "items.hpp"
 #include "json.hpp"
@@ -35,14 +36,27 @@ std::vector<Goal> makeGoals() {
     for (Texts t : kTexts) {
         const std::string in = std::string(" (") + std::string(textsName(t)) + ")";
         const auto ref = [&](const char* family) { return std::vector<std::string>{benchName(family, t, n)}; };
-        g.push_back({"item move with paint vs Batched QListWidget move, both viewports painted" + in,
-                     time(action("move", t, n)), {time(ref("qt/move_batched"))}, 0.5});
+        // The move against Qt's lists, each timed until both lists show what they hold, the
+        // scroll area being the fastest; and against the Batched QListWidget's first paint,
+        // which comes before it has laid out more than a batch.
+        for (const auto& [family, what] : {std::pair{"qt/move_scroll_area", "a scroll area painting its rows"},
+                                           std::pair{"qt/move_listview", "QListView over a vector model"},
+                                           std::pair{"qt/move_listwidget", "QListWidget"}})
+            g.push_back({std::string("item move with paint vs ") + what + " move, shown finished" + in,
+                         time(action("move", t, n)), {time(ref(family))}, 0.25});
+        g.push_back({"item move with paint vs Batched QListWidget move to its first paint (stops early)" + in,
+                     time(action("move", t, n)), {time(ref("qt/move_batched_first_paint"))}, 1});
         g.push_back({"item move with paint vs 3 vector copies" + in, time(action("move", t, n)),
                      {time(ref("ref/vector_copy"), 3)}, 4});
+        // What the memory system allows: the same erase and insert on plain 24-byte values.
+        g.push_back({"item move headless vs erase and sorted insert of 24-byte values" + in,
+                     time(ref("headless/move")), {time(ref("ref/move_flat"))}, 3});
         for (const char* command : {"select_all", "remove_all"}) {
             const std::string c = command;
             g.push_back({c + " on 2 x 16,383 with paint vs QListWidgets in bulk" + in, time(action(c, t, n)),
                          {time(ref("qt/bulk_merge"))}, 0.5});
+            g.push_back({c + " on 2 x 16,383 with paint vs QListViews with a model reset" + in, time(action(c, t, n)),
+                         {time(ref("qt/model_reset_merge"))}, 0.5});
             g.push_back({c + " on 2 x 16,383 with paint vs QListWidgets one by one" + in, time(action(c, t, n)),
                          {time(ref("qt/one_by_one_merge"))}, 1, C::Below});
             g.push_back({c + " on 2 x 16,383 with paint vs implied copies and merge" + in, time(action(c, t, n)),
@@ -50,6 +64,8 @@ std::vector<Goal> makeGoals() {
         }
         g.push_back({"swap on 2 x 16,383 with paint vs QListWidgets in bulk" + in, time(action("swap", t, n)),
                      {time(ref("qt/bulk_swap"))}, 0.5});
+        g.push_back({"swap on 2 x 16,383 with paint vs QListViews with a model reset" + in, time(action("swap", t, n)),
+                     {time(ref("qt/model_reset_swap"))}, 0.5});
         g.push_back({"swap on 2 x 16,383 with paint vs QListWidgets one by one" + in, time(action("swap", t, n)),
                      {time(ref("qt/one_by_one_swap"))}, 1, C::Below});
         g.push_back({"swap on 2 x 16,383 with paint vs implied copies" + in, time(action("swap", t, n)),

@@ -1,7 +1,12 @@
 // The library's list routines beside the physical limit of the same work on plain vectors: a copy
-// of the items, std::merge of the same halves, an erase and a sorted insert.
+// of the items, std::merge of the same halves, an erase and a sorted insert, of strings and of
+// plain 24-byte values.
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <iterator>
+#include <string_view>
+#include <type_traits>
 
 #include "bench.hpp"
 #include "merge_arrays.hpp"
@@ -68,20 +73,39 @@ void check(benchmark::State& state, bool ok, const char* what) {
     if (!ok) state.SkipWithError(what);
 }
 
+// A text of up to 23 bytes as a plain value of 24, zeros after its bytes: what a memmove shifts.
+struct FlatText {
+    std::array<unsigned char, 24> bytes{};
+    static FlatText of(std::string_view s) {
+        FlatText f;
+        std::memcpy(f.bytes.data(), s.data(), std::min<std::size_t>(s.size(), 23));
+        return f;
+    }
+    friend bool operator<(const FlatText& a, const FlatText& b) { return a.bytes < b.bytes; }
+};
+static_assert(std::is_trivially_copyable_v<FlatText> && sizeof(FlatText) == 24);
+
+// The library's goals compare figures of a few hundred microseconds on a shared machine: at the
+// goal size each of them, and each of their references, runs for longer, so that a moment of
+// load elsewhere weighs less in each repetition.
+benchmark::internal::Benchmark* judgedAt(benchmark::internal::Benchmark* b, std::size_t n) {
+    return n == kGoalSize ? b->MinTime(0.5) : b;
+}
+
 void items(benchmark::State& state, std::size_t n) {
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * n));
 }
 
 void registerReferences(Texts t, std::size_t n) {
-    add(benchName("ref/vector_copy", t, n), [t, n](benchmark::State& state) {
+    judgedAt(add(benchName("ref/vector_copy", t, n), [t, n](benchmark::State& state) {
         const auto& source = sortedItems(n, t);
         for (auto _ : state) {
             std::vector<std::string> copy(source);
             benchmark::DoNotOptimize(copy.data());
         }
         items(state, n);
-    });
-    add(benchName("ref/std_merge", t, n), [t, n](benchmark::State& state) {
+    }), n);
+    judgedAt(add(benchName("ref/std_merge", t, n), [t, n](benchmark::State& state) {
         const Halves& h = halves(n, t);
         for (auto _ : state) {
             std::vector<std::string> out;
@@ -90,7 +114,7 @@ void registerReferences(Texts t, std::size_t n) {
             benchmark::DoNotOptimize(out.data());
         }
         items(state, n);
-    });
+    }), n);
     // What an item move does on vectors: the first item erased from one and inserted into the
     // other at its sorted place, forth and back, as the dialog's move benchmark moves it.
     add(benchName("ref/move", t, n), [t, n](benchmark::State& state) {
@@ -105,6 +129,23 @@ void registerReferences(Texts t, std::size_t n) {
             forth = !forth;
         }
         check(state, a.size() + b.size() == n && b.size() <= 1, "the move lost items");
+    });
+    // The floor of that move: the same erase and sorted insert on values of 24 bytes that a
+    // memmove shifts, the size of a list's item, ordered as their texts are.
+    add(benchName("ref/move_flat", t, n), [t, n](benchmark::State& state) {
+        std::vector<FlatText> a, b;
+        for (const std::string& s : sortedItems(n, t)) a.push_back(FlatText::of(s));
+        bool forth = true;
+        for (auto _ : state) {
+            std::vector<FlatText>& from = forth ? a : b;
+            std::vector<FlatText>& to = forth ? b : a;
+            const FlatText item = from.front();
+            from.erase(from.begin());
+            benchmark::DoNotOptimize(&*to.insert(std::lower_bound(to.begin(), to.end(), item), item));
+            forth = !forth;
+        }
+        check(state, a.size() + b.size() == n && b.size() <= 1 && std::is_sorted(a.begin(), a.end()),
+              "the move lost items or their order");
     });
     // What Select All and Remove All do on vectors: read both halves out, merge them, write the
     // result into one list and empty the other.
@@ -139,7 +180,7 @@ void registerReferences(Texts t, std::size_t n) {
 }
 
 void registerRoutines(Texts t, std::size_t n) {
-    add(benchName("lib/mergeArrays", t, n), [t, n](benchmark::State& state) {
+    judgedAt(add(benchName("lib/mergeArrays", t, n), [t, n](benchmark::State& state) {
         const Halves& h = halves(n, t);
         const listArray a(h.first), b(h.second);
         for (auto _ : state) {
@@ -148,8 +189,8 @@ void registerRoutines(Texts t, std::size_t n) {
             benchmark::DoNotOptimize(target.items().data());
         }
         items(state, n);
-    });
-    add(benchName("lib/listToArray", t, n), [t, n](benchmark::State& state) {
+    }), n);
+    judgedAt(add(benchName("lib/listToArray", t, n), [t, n](benchmark::State& state) {
         Lists l(state);
         l.fill(l.first, sortedItems(n, t));
         for (auto _ : state) {
@@ -162,8 +203,8 @@ void registerRoutines(Texts t, std::size_t n) {
         l.lib.qx_listToArray(l.first, out);
         check(state, out.items() == sortedItems(n, t), "qx_listToArray read the wrong items");
         items(state, n);
-    });
-    add(benchName("lib/arrayToList_replace", t, n), [t, n](benchmark::State& state) {
+    }), n);
+    judgedAt(add(benchName("lib/arrayToList_replace", t, n), [t, n](benchmark::State& state) {
         Lists l(state);
         const listArray source(sortedItems(n, t));
         l.fill(l.first, sortedItems(n, t));
@@ -173,8 +214,8 @@ void registerRoutines(Texts t, std::size_t n) {
         }
         check(state, l.first.listCount() == static_cast<qx::LongInt>(n), "qx_arrayToList lost items");
         items(state, n);
-    });
-    add(benchName("lib/arrayToList_merge", t, n), [t, n](benchmark::State& state) {
+    }), n);
+    judgedAt(add(benchName("lib/arrayToList_merge", t, n), [t, n](benchmark::State& state) {
         Lists l(state);
         const Halves& h = halves(n, t);
         const listArray second(h.second);
@@ -187,7 +228,7 @@ void registerRoutines(Texts t, std::size_t n) {
         }
         check(state, l.first.listCount() == static_cast<qx::LongInt>(2 * h.first.size()), "the merge lost items");
         items(state, n);
-    });
+    }), n);
     add(benchName("lib/addItem", t, n), [t, n](benchmark::State& state) {
         Lists l(state);
         std::vector<std::string> v = sortedItems(n, t);
