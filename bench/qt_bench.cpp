@@ -642,8 +642,11 @@ public:
             region += QRect(left, top, qx::qt::toPixels(at.x() + r.width) - left,
                             qx::qt::toPixels(at.y() + r.height) - top);
         }
+        // Asked for as the display asks for its own paints, and painted when Qt's loop next runs,
+        // so that this paint and the one after an action take the same road.
         const qx::LongInt before = qx::view::paintCount(form);
-        w->repaint(region);
+        w->update(region);
+        settle();
         return qx::view::paintCount(form) > before;
     }
 
