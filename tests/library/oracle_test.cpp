@@ -222,6 +222,8 @@ protected:
                 const String w = word();
                 return [=](Arm& a) {
                     UIObject list = a.list(l);
+                    // Now and then one item more than the routines take, which they must refuse.
+                    if (pick < 30) list.setListCount(32768);
                     if (list.listCount() == 0) return std::string();
                     list.setListSelection(1 + pick % list.listCount());
                     list.setListValue(w);
@@ -375,15 +377,7 @@ protected:
     Arm model, library;
 };
 
-// The sanitizers make the model's walks through long lists many times slower, so their build
-// takes fewer steps of the same run.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int kSteps = 1500;
-#else
-constexpr int kSteps = 4000;
-#endif
-
-TEST_F(Oracle, EveryStepShowsTheSameOnBothSides) { run(kSteps); }
+TEST_F(Oracle, EveryStepShowsTheSameOnBothSides) { run(4000); }
 
 }  // namespace
 }  // namespace qx::utils::testing
