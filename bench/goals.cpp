@@ -81,16 +81,18 @@ std::vector<Goal> makeGoals() {
                      time(action("search_keystroke", t, n)), {}, 1.0 / 60});
         g.push_back({"open dialog with 2 x 16,383 to first paint vs tuned QListWidget dialog" + in,
                      time(action("open_to_first_paint", t, n)), {time(ref("qt/dialog_tuned"))}, 0.5});
-        g.push_back({"qx_mergeArrays vs std::merge" + in, time(ref("lib/mergeArrays")), {time(ref("ref/std_merge"))},
-                     1.3});
-        g.push_back({"qx_listToArray vs vector copy" + in, time(ref("lib/listToArray")),
-                     {time(ref("ref/vector_copy"))}, 1.5});
-        g.push_back({"qx_arrayToList replace vs vector copy" + in, time(ref("lib/arrayToList_replace")),
-                     {time(ref("ref/vector_copy"))}, 1.5});
+        // The library's routines against their references, the two taking turns in each repetition.
+        const auto turns = [&](std::string title, const char* routine, double limit) {
+            const std::vector<std::string> both = ref(routine);
+            g.push_back({std::move(title) + ", taking turns" + in, counter(both, "ours"), {counter(both, "reference")},
+                         limit, C::AtMost, true});
+        };
+        turns("qx_mergeArrays vs std::merge", "turns/mergeArrays", 1.3);
+        turns("qx_listToArray vs vector copy", "turns/listToArray", 1.5);
+        turns("qx_arrayToList replace vs vector copy", "turns/arrayToList_replace", 1.5);
         // Merging into a list copies as many items as the merged result holds: std::merge of the
         // same halves is the vector doing the same.
-        g.push_back({"qx_arrayToList merge vs std::merge of the same halves" + in,
-                     time(ref("lib/arrayToList_merge")), {time(ref("ref/std_merge"))}, 3});
+        turns("qx_arrayToList merge vs std::merge of the same halves", "turns/arrayToList_merge", 3);
         const std::vector<std::string> memory = ref("memory/two_full_lists");
         g.push_back({"heap of two full lists (2 x 16,383) vs the same strings in two vectors" + in,
                      counter(memory, "heap_bytes"), {counter(memory, "vector_heap_bytes")}, 2});
@@ -234,6 +236,17 @@ std::vector<Verdict> judge() {
         }
         if (goal.reference.empty()) {
             v.ratio = v.ours;
+        } else if (goal.paired) {
+            std::vector<double> reference, ratios;
+            std::string ignored;
+            samplesOf(goal.reference.front(), reference, ignored);
+            if (reference.size() != ours.size() ||
+                std::any_of(reference.begin(), reference.end(), [](double r) { return r <= 0; })) {
+                out.push_back(v);
+                continue;
+            }
+            for (std::size_t i = 0; i < ours.size(); ++i) ratios.push_back(ours[i] / reference[i]);
+            v.ratio = spreadOf(ratios);
         } else if (v.reference.low > 0) {
             v.ratio = {v.ours.median / v.reference.median, v.ours.low / v.reference.high,
                        v.ours.high / v.reference.low};
@@ -293,7 +306,8 @@ void TableReporter::Finalize() {
             out << line;
             continue;
         }
-        const bool counted = !g.ours.counter.empty();
+        // A paired goal's counters are seconds.
+        const bool counted = !g.ours.counter.empty() && !g.paired;
         std::string verdict = outcomeName(v.outcome);
         if (v.outcome == Outcome::Missed && g.compare != Goal::Compare::Exactly && g.limit > 0) {
             char by[48];

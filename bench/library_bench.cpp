@@ -3,7 +3,9 @@
 // plain 24-byte values.
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <string_view>
 #include <type_traits>
@@ -85,36 +87,115 @@ struct FlatText {
 };
 static_assert(std::is_trivially_copyable_v<FlatText> && sizeof(FlatText) == 24);
 
-// The library's goals compare figures of a few hundred microseconds on a shared machine: at the
-// goal size each of them, and each of their references, runs for longer, so that a moment of
-// load elsewhere weighs less in each repetition.
-benchmark::internal::Benchmark* judgedAt(benchmark::internal::Benchmark* b, std::size_t n) {
-    return n == kGoalSize ? b->MinTime(0.5) : b;
+// One call of a workload, and what must be made ready before each call, untimed (nothing when
+// `prepare` is empty).
+struct Call {
+    std::function<void()> prepare;
+    std::function<void()> run;
+};
+
+// A benchmark's loop over one workload, each iteration one call.
+void timeCalls(benchmark::State& state, const Call& call) {
+    for (auto _ : state) {
+        if (call.prepare) {
+            state.PauseTiming();
+            call.prepare();
+            state.ResumeTiming();
+        }
+        call.run();
+    }
+}
+
+// The library's goals compare figures of a few hundred microseconds, and on a shared machine the
+// load of other work comes and goes over seconds, so two benchmarks run apart can meet different
+// loads and give ratios that stray both ways. Here ours and its reference take turns call by
+// call, in both orders, each timed on its own, so that every repetition meets one load with both
+// and yields its own ratio: the counters "ours" and "reference", in seconds per call.
+void takeTurns(benchmark::State& state, const Call& ours, const Call& reference) {
+    using Clock = std::chrono::steady_clock;
+    Clock::duration spent[2]{};
+    const Call* calls[2] = {&ours, &reference};
+    bool oursFirst = true;
+    for (auto _ : state) {
+        for (int k = 0; k < 2; ++k) {
+            const int which = (k == 0) == oursFirst ? 0 : 1;
+            if (calls[which]->prepare) calls[which]->prepare();
+            const Clock::time_point start = Clock::now();
+            calls[which]->run();
+            spent[which] += Clock::now() - start;
+        }
+        oursFirst = !oursFirst;
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["ours"] = std::chrono::duration<double>(spent[0]).count() / n;
+    state.counters["reference"] = std::chrono::duration<double>(spent[1]).count() / n;
 }
 
 void items(benchmark::State& state, std::size_t n) {
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * n));
 }
 
+// The workloads of the library's goals, each as its benchmark and its turns with the other make it.
+Call vectorCopy(const std::vector<std::string>& source) {
+    return {{}, [&source] {
+                std::vector<std::string> copy(source);
+                benchmark::DoNotOptimize(copy.data());
+            }};
+}
+
+Call stdMerge(const Halves& h) {
+    return {{}, [&h] {
+                std::vector<std::string> out;
+                out.reserve(h.first.size() + h.second.size());
+                std::merge(h.first.begin(), h.first.end(), h.second.begin(), h.second.end(),
+                           std::back_inserter(out));
+                benchmark::DoNotOptimize(out.data());
+            }};
+}
+
+Call mergeArrays(const listArray& a, const listArray& b) {
+    return {{}, [&a, &b] {
+                listArray target;
+                qx::utils::qx_mergeArrays(a, b, target);
+                benchmark::DoNotOptimize(target.items().data());
+            }};
+}
+
+// The first list holds the items already.
+Call listToArray(Lists& l) {
+    return {{}, [&l] {
+                listArray out;
+                l.lib.qx_listToArray(l.first, out);
+                benchmark::DoNotOptimize(out.items().data());
+                l.forget();
+            }};
+}
+
+Call arrayToListReplace(Lists& l, const listArray& source) {
+    return {{}, [&l, &source] {
+                l.lib.qx_arrayToList(l.first, source, true);
+                l.forget();
+            }};
+}
+
+// The first list is filled with `first` before each call, which merges `second` into it.
+Call arrayToListMerge(Lists& l, const std::vector<std::string>& first, const listArray& second) {
+    return {[&l, &first] {
+                l.fill(l.first, first);
+                l.forget();
+            },
+            [&l, &second] { l.lib.qx_arrayToList(l.first, second, false); }};
+}
+
 void registerReferences(Texts t, std::size_t n) {
-    judgedAt(add(benchName("ref/vector_copy", t, n), [t, n](benchmark::State& state) {
-        const auto& source = sortedItems(n, t);
-        for (auto _ : state) {
-            std::vector<std::string> copy(source);
-            benchmark::DoNotOptimize(copy.data());
-        }
+    add(benchName("ref/vector_copy", t, n), [t, n](benchmark::State& state) {
+        timeCalls(state, vectorCopy(sortedItems(n, t)));
         items(state, n);
-    }), n);
-    judgedAt(add(benchName("ref/std_merge", t, n), [t, n](benchmark::State& state) {
-        const Halves& h = halves(n, t);
-        for (auto _ : state) {
-            std::vector<std::string> out;
-            out.reserve(h.first.size() + h.second.size());
-            std::merge(h.first.begin(), h.first.end(), h.second.begin(), h.second.end(), std::back_inserter(out));
-            benchmark::DoNotOptimize(out.data());
-        }
+    });
+    add(benchName("ref/std_merge", t, n), [t, n](benchmark::State& state) {
+        timeCalls(state, stdMerge(halves(n, t)));
         items(state, n);
-    }), n);
+    });
     // What an item move does on vectors: the first item erased from one and inserted into the
     // other at its sorted place, forth and back, as the dialog's move benchmark moves it.
     add(benchName("ref/move", t, n), [t, n](benchmark::State& state) {
@@ -180,55 +261,37 @@ void registerReferences(Texts t, std::size_t n) {
 }
 
 void registerRoutines(Texts t, std::size_t n) {
-    judgedAt(add(benchName("lib/mergeArrays", t, n), [t, n](benchmark::State& state) {
+    add(benchName("lib/mergeArrays", t, n), [t, n](benchmark::State& state) {
         const Halves& h = halves(n, t);
         const listArray a(h.first), b(h.second);
-        for (auto _ : state) {
-            listArray target;
-            qx::utils::qx_mergeArrays(a, b, target);
-            benchmark::DoNotOptimize(target.items().data());
-        }
+        timeCalls(state, mergeArrays(a, b));
         items(state, n);
-    }), n);
-    judgedAt(add(benchName("lib/listToArray", t, n), [t, n](benchmark::State& state) {
+    });
+    add(benchName("lib/listToArray", t, n), [t, n](benchmark::State& state) {
         Lists l(state);
         l.fill(l.first, sortedItems(n, t));
-        for (auto _ : state) {
-            listArray out;
-            l.lib.qx_listToArray(l.first, out);
-            benchmark::DoNotOptimize(out.items().data());
-            l.forget();
-        }
+        timeCalls(state, listToArray(l));
         listArray out;
         l.lib.qx_listToArray(l.first, out);
         check(state, out.items() == sortedItems(n, t), "qx_listToArray read the wrong items");
         items(state, n);
-    }), n);
-    judgedAt(add(benchName("lib/arrayToList_replace", t, n), [t, n](benchmark::State& state) {
+    });
+    add(benchName("lib/arrayToList_replace", t, n), [t, n](benchmark::State& state) {
         Lists l(state);
         const listArray source(sortedItems(n, t));
         l.fill(l.first, sortedItems(n, t));
-        for (auto _ : state) {
-            l.lib.qx_arrayToList(l.first, source, true);
-            l.forget();
-        }
+        timeCalls(state, arrayToListReplace(l, source));
         check(state, l.first.listCount() == static_cast<qx::LongInt>(n), "qx_arrayToList lost items");
         items(state, n);
-    }), n);
-    judgedAt(add(benchName("lib/arrayToList_merge", t, n), [t, n](benchmark::State& state) {
+    });
+    add(benchName("lib/arrayToList_merge", t, n), [t, n](benchmark::State& state) {
         Lists l(state);
         const Halves& h = halves(n, t);
         const listArray second(h.second);
-        for (auto _ : state) {
-            state.PauseTiming();
-            l.fill(l.first, h.first);
-            l.forget();
-            state.ResumeTiming();
-            l.lib.qx_arrayToList(l.first, second, false);
-        }
+        timeCalls(state, arrayToListMerge(l, h.first, second));
         check(state, l.first.listCount() == static_cast<qx::LongInt>(2 * h.first.size()), "the merge lost items");
         items(state, n);
-    }), n);
+    });
     add(benchName("lib/addItem", t, n), [t, n](benchmark::State& state) {
         Lists l(state);
         std::vector<std::string> v = sortedItems(n, t);
@@ -259,6 +322,34 @@ void registerRoutines(Texts t, std::size_t n) {
     });
 }
 
+// The library's goals, ours and the reference taking turns ("turns/<routine>"), at the goal size.
+void registerTurns(Texts t, std::size_t n) {
+    add(benchName("turns/mergeArrays", t, n), [t, n](benchmark::State& state) {
+        const Halves& h = halves(n, t);
+        const listArray a(h.first), b(h.second);
+        takeTurns(state, mergeArrays(a, b), stdMerge(h));
+    });
+    add(benchName("turns/listToArray", t, n), [t, n](benchmark::State& state) {
+        Lists l(state);
+        l.fill(l.first, sortedItems(n, t));
+        takeTurns(state, listToArray(l), vectorCopy(sortedItems(n, t)));
+    });
+    add(benchName("turns/arrayToList_replace", t, n), [t, n](benchmark::State& state) {
+        Lists l(state);
+        const listArray source(sortedItems(n, t));
+        l.fill(l.first, sortedItems(n, t));
+        takeTurns(state, arrayToListReplace(l, source), vectorCopy(sortedItems(n, t)));
+        check(state, l.first.listCount() == static_cast<qx::LongInt>(n), "qx_arrayToList lost items");
+    });
+    add(benchName("turns/arrayToList_merge", t, n), [t, n](benchmark::State& state) {
+        Lists l(state);
+        const Halves& h = halves(n, t);
+        const listArray second(h.second);
+        takeTurns(state, arrayToListMerge(l, h.first, second), stdMerge(h));
+        check(state, l.first.listCount() == static_cast<qx::LongInt>(2 * h.first.size()), "the merge lost items");
+    });
+}
+
 }  // namespace
 
 benchmark::internal::Benchmark* add(const std::string& name, std::function<void(benchmark::State&)> body) {
@@ -268,11 +359,13 @@ benchmark::internal::Benchmark* add(const std::string& name, std::function<void(
 }
 
 void registerLibraryBenchmarks() {
-    for (Texts t : kTexts)
+    for (Texts t : kTexts) {
         for (std::size_t n : kSizes) {
             registerReferences(t, n);
             registerRoutines(t, n);
         }
+        registerTurns(t, kGoalSize);
+    }
 }
 
 }  // namespace qxbench
