@@ -70,12 +70,15 @@ std::vector<Goal> makeGoals() {
                      {time(ref("qt/one_by_one_swap"))}, 1, C::Below});
         g.push_back({"swap on 2 x 16,383 with paint vs implied copies" + in, time(action("swap", t, n)),
                      {time(ref("ref/swap_lists"))}, 4});
-        // Absolute limits: the dialog's paint when nothing changed, in seconds, and the paint that
-        // follows a move against a paint of just the two lists' rectangles.
+        // The dialog's paint when nothing changed, in seconds; and the paint that follows a move
+        // against a paint of just the two lists' rectangles as it left them, the two taking turns.
         g.push_back({"repaint of the dialog in which nothing changed, in seconds" + in,
                      time(ref("qtdisplay/paint_unchanged")), {}, 50e-6});
-        g.push_back({"paint after an item move vs a paint of the two lists' rectangles" + in,
-                     time(ref("qtdisplay/move_paint")), {time(ref("qtdisplay/paint_two_lists"))}, 1});
+        {
+            const std::vector<std::string> turns = ref("qtdisplay/move_paint_turns");
+            g.push_back({"paint after an item move vs a paint of the two lists' rectangles, taking turns" + in,
+                         counter(turns, "ours"), {counter(turns, "reference")}, 1, C::AtMost, true});
+        }
         // A search line's keystroke is seen at once when it and its paint fit in one frame at 60 Hz.
         g.push_back({"search keystroke with paint in a list of 32,767, in seconds" + in,
                      time(action("search_keystroke", t, n)), {}, 1.0 / 60});
