@@ -3,17 +3,19 @@
 # interactive shell with job control, as a person's terminal does:
 # - Ctrl+Z gives the terminal back while the program is stopped (the main screen, mouse reporting
 #   off, the cursor), lets another program have its turn meanwhile, and fg brings the forms back;
+#   so does a Ctrl+Z at the very moment the program's turn comes or goes;
 # - two programs that show their forms at once take turns: the second waits until the first has
 #   given the terminal back, and the first one's exit leaves the second one's forms alone, as in a
 #   pipeline of the two dialogs; programs on two terminals do not wait for each other;
 # - a program started with standard input, output or error closed draws as ever, reads no items
 #   from the terminal, and still fails to write to a closed standard output.
 #
-# Usage: tmux_processes.sh <bin dir>
+# Usage: tmux_processes.sh <bin dir> <turn_gate library>
 set -euo pipefail
 export LC_ALL=C.UTF-8
 
 bin=$(cd -- "$1" && pwd -P)
+gate=$(cd -- "$(dirname -- "$2")" && pwd -P)/$(basename -- "$2")
 if ! command -v tmux >/dev/null 2>&1; then
   echo "SKIP: tmux is not installed (tools/install-deps.sh installs it)"
   exit 77
@@ -56,12 +58,23 @@ startShell() {
   waitForShell "shell ready"
 }
 
-# shellRuns COMMAND: the shell runs COMMAND on a cleared screen between notes of the terminal's
-# modes, and then notes its exit status, as run.sh does, for `restored`. The whole line is typed
-# at once, while the shell reads it.
+# What `restored` reads, typed after a command on the same line: the command's exit status and
+# the terminal's modes once it has ended, as run.sh notes them.
+notes="echo \$? >$work/status.new; stty -g >$work/stty.after; mv $work/status.new $work/status; printf 'shell %s\\n' again"
+
+# shellRuns COMMAND: the shell runs COMMAND on a cleared screen after a note of the terminal's
+# modes, and then takes the notes for `restored`. The whole line is typed at once, while the shell
+# reads it.
 shellRuns() {
   rm -f -- "$work/status"
-  type "clear; stty -g >$work/stty.before; $1; echo \$? >$work/status.new; stty -g >$work/stty.after; mv $work/status.new $work/status; printf 'shell %s\\n' again"
+  type "clear; stty -g >$work/stty.before; $1; $notes"
+}
+
+# resume: fg brings the stopped program back, and the notes for `restored` follow once it ends.
+# An earlier program's notes are removed first, so that they are not read as this one's.
+resume() {
+  rm -f -- "$work/status"
+  type "fg; $notes"
 }
 
 # pick ITEM: a double click on ITEM of the list on the screen.
@@ -125,12 +138,57 @@ waitFor "│yankee"
 pick yankee
 waitForShell "meanwhile done"
 output "$work/out2" yankee
-type "fg; echo \$? >$work/status.new; stty -g >$work/stty.after; mv $work/status.new $work/status; printf 'shell %s\\n' again"
+resume
 waitFor "│banana"
 stillShows banana
 pick banana
 restored "Ctrl+Z and fg" 0
 output "$work/out" banana
+
+# stopComes PID: the program has stopped, or holds a stop off until it may stop (SIGTSTP pending).
+stopComes() {
+  local status
+  status=$(cat "/proc/$1/status" 2>/dev/null) || return 1
+  [[ $status == *$'\nState:\tT'* ]] && return 0
+  local mask
+  for mask in $(awk '$1 == "SigPnd:" || $1 == "ShdPnd:" { print $2 }' <<<"$status"); do
+    (((16#$mask >> ($(kill -l TSTP) - 1)) & 1)) && return 0
+  done
+  return 1
+}
+
+# stoppedAtTheTurn WHAT MOMENT: Ctrl+Z while the program is held at the moment its turn on the
+# terminal comes (taken) or goes (given) by turn_gate; another program has its turn while it is
+# stopped, and fg brings its forms back.
+stoppedAtTheTurn() {
+  local what=$1 moment=$2
+  startShell
+  paneTty=$(T display-message -p -t "$pane" '#{pane_tty}')
+  rm -rf -- "$work/gate"
+  mkdir "$work/gate"
+  type "stty -g >$work/stty.before; printf 'modes %s\\n' noted"
+  waitForShell "modes noted"
+  # A sanitizer's runtime would otherwise refuse to come after the preloaded library.
+  type "QX_GATE=$moment QX_GATE_DIR=$work/gate LD_PRELOAD=$gate ASAN_OPTIONS=\${ASAN_OPTIONS:+\$ASAN_OPTIONS:}verify_asan_link_order=0 $qxpick one --display terminal --title Held apple banana >$work/out"
+  within "$patience" test -e "$work/gate/reached" || { fail "$what: the program never came to the moment"; return 1; }
+  T send-keys -t "$pane" C-z
+  within "$patience" stopComes "$(programs)" || { fail "$what: Ctrl+Z did not reach the program"; return 1; }
+  touch "$work/gate/go"
+  waitFor "Stopped" || return 1
+  within "$patience" prompted || fail "$what: the shell did not come back when the program stopped"
+  type "$qxpick one --display terminal --title Meanwhile xray yankee >$work/out2; printf 'meanwhile %s\\n' done"
+  waitFor "│yankee" || { fail "$what: the stopped program kept the terminal's turn"; return 1; }
+  pick yankee
+  waitForShell "meanwhile done"
+  output "$work/out2" yankee
+  resume
+  waitFor "│banana" || return 1
+  pick banana
+  restored "$what" 0
+  output "$work/out" banana
+}
+stoppedAtTheTurn "Ctrl+Z as the turn comes" taken || true
+stoppedAtTheTurn "Ctrl+Z as the turn goes" given || true
 
 # Two programs at once, the second started once the first shows its forms: it waits its turn.
 startShell
