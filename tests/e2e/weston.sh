@@ -22,11 +22,12 @@ pickdemo=$1 qxpick=$2 qttests=$3 src=$4
 command -v weston >/dev/null || fail "weston is missing; tools/install-deps.sh installs it"
 
 # How many sessions at once, and how long one run may take before it counts as one that does not
-# end: far longer than a run takes on a loaded machine, a few seconds. The programs of every
-# session share one processor, the first this test may use, so that their threads wait for it
-# on any machine, however many processors it has and whatever else runs there.
+# end: far longer than a run takes here, a few seconds, or a quarter of a minute in the sanitizer
+# build. The programs of every session share one processor, the first this test may use, so that
+# their threads wait for it on any machine, however many processors it has and whatever else runs
+# there.
 sessions=8
-limit=60
+limit=90
 processor=$(awk '/^Cpus_allowed_list:/ { split($2, first, /[-,]/); print first[1] }' /proc/self/status)
 
 # Each compositor's socket and everything else of its session live in a runtime folder of the
@@ -84,8 +85,8 @@ printf '%s\n' 'click Available.theList 2' 'click Add_Button' 'click ok_button' >
 printf '%s\n' 'click Selections.theList 3' 'click ok_button' >"$work/one.script"
 printf '%s\n' 'click cancel_button' >"$work/cancel.script"
 
-# One session: every program's run in turn on a weston of its own; the first run that fails ends
-# it. The demonstration's scripts are those whose transcripts the headless display prints: all
+# One session: a weston of its own, and every program run on it in turn; the first run that fails
+# ends the session. The demonstration's scripts are those whose transcripts the headless display prints: all
 # but the last line, which is the exit status.
 session() {
   start_weston "$work/$1"
