@@ -17,7 +17,7 @@ set -euo pipefail
 group_build=(
   cmake ninja-build g++ make
   qt6-base-dev libxcb1-dev libncurses-dev pkgconf
-  fonts-liberation2 fontconfig
+  fonts-liberation2 fonts-dejavu-core fontconfig
 )
 group_test=(
   libgtest-dev libgmock-dev qt6-base-private-dev

@@ -323,9 +323,6 @@ void DamageOfDialogTest::everyAction() {
     form.close();
 }
 
-const auto lookName = [](const ::testing::TestParamInfo<DisplayLook>& info) {
-    return std::string(info.param == DisplayLook::Design ? "Design" : "Platform");
-};
 INSTANTIATE_TEST_SUITE_P(Looks, DamageInEachLook, ::testing::Values(DisplayLook::Design, DisplayLook::Platform),
                          lookName);
 INSTANTIATE_TEST_SUITE_P(Looks, DamageOfDialogTest, ::testing::Values(DisplayLook::Design, DisplayLook::Platform),

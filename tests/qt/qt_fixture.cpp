@@ -173,6 +173,10 @@ QPoint pixelAt(const Form& form, Point p) {
     return QPoint(scale.toPixels(p.x()), scale.toPixels(p.y()));
 }
 
+std::string lookName(const ::testing::TestParamInfo<DisplayLook>& look) {
+    return look.param == DisplayLook::Design ? "Design" : "Platform";
+}
+
 QPoint centreOf(const UIObject& o) { return pixelsOf(o).center(); }
 
 void QtTest::click(const Form& form, QPoint at) {

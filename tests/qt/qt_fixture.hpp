@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "qx/qt.hpp"
+#include "qx/runtime.hpp"
 
 namespace qxtest {
 
@@ -47,6 +48,9 @@ inline const QColor kPageColour(10, 120, 200);
 QRect pixelsOf(const qx::UIObject& o);
 QPoint centreOf(const qx::UIObject& o);
 QPoint pixelAt(const qx::Form& form, qx::Point p);
+
+// The names of the looks, for tests made once for each.
+std::string lookName(const ::testing::TestParamInfo<qx::DisplayLook>& look);
 
 class QtTest : public ::testing::Test {
 protected:

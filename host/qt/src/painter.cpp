@@ -527,6 +527,7 @@ void Painter::styleButtonFace(const UIObject& o, const QRect& r) {
     opt.palette = widget.controlsPalette();
     opt.state &= ~(QStyle::State_HasFocus | QStyle::State_MouseOver | QStyle::State_Enabled);
     if (face.emphasis != TextFace::Emphasis::Dim) opt.state |= QStyle::State_Enabled;
+    else opt.palette.setCurrentColorGroup(QPalette::Disabled);
     opt.state |= face.emphasis == TextFace::Emphasis::Reverse ? QStyle::State_Sunken : QStyle::State_Raised;
     opt.rect = r;
     opt.text = qstring(face.text);

@@ -57,10 +57,13 @@ double luminanceOf(const QColor& c) {
     return 0.2126 * linear(c.red()) + 0.7152 * linear(c.green()) + 0.0722 * linear(c.blue());
 }
 
+// Text is readable on a background at 4.5:1. A background that falls short is moved to 5:1, which
+// leaves room for the edges of thin glyphs, whose pixels blend the text's colour into it.
 constexpr double kReadable = 4.5;
+constexpr double kMovedTo = 5.0;
 
-// The background moved towards `target` (black or white) by the least step that makes `text`
-// readable on it; null where even `target` does not.
+// The background moved towards `target` (black or white) by the least step that sets `text` off
+// from it at kMovedTo; null where even `target` does not.
 std::optional<QColor> towards(const QColor& background, const QColor& text, const QColor& target) {
     const auto at = [&](double t) {
         return QColor::fromRgbF(static_cast<float>(background.redF() + (target.redF() - background.redF()) * t),
@@ -68,11 +71,11 @@ std::optional<QColor> towards(const QColor& background, const QColor& text, cons
                                 static_cast<float>(background.blueF() + (target.blueF() - background.blueF()) * t))
             .toRgb();
     };
-    if (contrastOf(at(1.0), text) < kReadable) return std::nullopt;
+    if (contrastOf(at(1.0), text) < kMovedTo) return std::nullopt;
     double lo = 0, hi = 1;
     for (int i = 0; i < 20; ++i) {
         const double mid = (lo + hi) / 2;
-        (contrastOf(at(mid), text) >= kReadable ? hi : lo) = mid;
+        (contrastOf(at(mid), text) >= kMovedTo ? hi : lo) = mid;
     }
     return QColor(at(hi).rgb());
 }

@@ -10,8 +10,9 @@
 // and the application's font, and takes its colours from the palette's roles instead of the
 // design's: the page and what shares its colour are the window, lists and other areas of their
 // own colour the base, push buttons the button, each with the text colour of its role. Each pair
-// of a text colour and the background it stands on is kept readable, at least 4.5:1 (the
-// background moves away from the text where the palette's own pair falls short). The design's
+// of a text colour and the background it stands on is kept readable, at least 4.5:1 (where the
+// palette's own pair falls short, the background moves away from the text to 5:1, which leaves
+// room for the blended edges of thin glyphs). The design's
 // geometry is scaled as a whole, until the platform font's text fits every place the design gives
 // text, and image buttons show as the style's push buttons with their faces' characters.
 #pragma once
@@ -51,7 +52,8 @@ WindowLook windowLookFor(const Form& form, DisplayLook look, const QScreen* scre
                          const QPalette& classicPalette, const QPalette& platformPalette);
 
 // The palette with each text colour readable on the background it is drawn on, at least 4.5:1,
-// for the active and inactive groups; a background that falls short moves away from its text.
+// for the active and inactive groups; a background that falls short moves away from its text to
+// 5:1.
 QPalette readablePalette(const QPalette& palette);
 
 // The contrast of two colours, from 1 to 21, by their relative luminance.
