@@ -67,6 +67,39 @@ protected:
     }
 };
 
+// A window follows the look as it changes while the form is open, and in the platform look the
+// application's palette as well: it shows what a paint of the whole form shows in the new one.
+TEST_F(DamageTest, AnOpenWindowTakesANewLookAndPaletteWhole) {
+    Form form = open();
+    qx::testsupport::fillList(form["theList"], qx::testsupport::numberedItems("Item ", 40));
+    form["theList"].setListSelection(2);
+    settle(form);
+    const QPalette saved = QApplication::palette();
+    QPalette dark(QColor(40, 40, 40), QColor(30, 30, 30));
+    dark.setColor(QPalette::WindowText, Qt::white);
+    const QPoint page(2, 2);
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        QColor page;
+    };
+    const Step steps[] = {
+        {"the platform look", [] { Runtime::instance().setLook(DisplayLook::Platform); },
+         saved.color(QPalette::Active, QPalette::Window)},
+        {"a dark palette for the application", [&] { QApplication::setPalette(dark); }, dark.color(QPalette::Window)},
+        {"the design's look again", [] { Runtime::instance().setLook(DisplayLook::Design); }, kPageColour},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.change();
+        settle(form);
+        runLoop();
+        expectShownAsPaintedWhole(form);
+        EXPECT_EQ(onScreen(form).pixelColor(page), s.page);
+    }
+    QApplication::setPalette(saved);
+}
+
 // The same in the platform look, whose style, palette and scale paint every object.
 class DamageInEachLook : public DamageTest, public ::testing::WithParamInterface<DisplayLook> {
 protected:
