@@ -82,9 +82,10 @@ void FormWindow::requestPaint() {
 }
 
 void FormWindow::paintChanges() {
-    // A window not on the screen yet paints all of itself when it is shown.
-    if (!paintPending_ || closing_ || !form_.isOpen() || !isVisible()) return;
+    if (!paintPending_ || closing_ || !form_.isOpen()) return;
     followLook();
+    // A window not on the screen yet paints all of itself when it is shown.
+    if (!isVisible()) return;
     const QRegion damage = changes();
     if (damage.isEmpty()) {
         // Changes that show nowhere, such as to an object of no size: there is nothing to paint,
