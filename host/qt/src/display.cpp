@@ -246,18 +246,12 @@ void QtDisplay::formOpened(Form form) {
     w->winId();  // a native window now, so that it can be given its opener below
     setFrameHints(*w, form.frame());
     w->keepState();
-    QPoint where = screen ? screen->availableGeometry().center() - w->rect().center() : QPoint();
     if (opener && opener->windowHandle()) {
         w->windowHandle()->setTransientParent(opener->windowHandle());
-        where = opener->geometry().center() - w->rect().center();
+        w->move(opener->geometry().center() - w->rect().center());
+    } else if (screen) {
+        w->move(screen->availableGeometry().center() - w->rect().center());
     }
-    // Whole on its screen, which it fits (lookFor), however near an edge its opener stands.
-    if (screen) {
-        const QRect room = screen->availableGeometry();
-        where.setX(std::clamp(where.x(), room.left(), std::max(room.left(), room.right() + 1 - w->width())));
-        where.setY(std::clamp(where.y(), room.top(), std::max(room.top(), room.bottom() + 1 - w->height())));
-    }
-    w->move(where);
     // Shown once the loop runs, so that a wait that follows at once can show it modal straight
     // away, and a form that closes while its opener still works on it never flashes up.
     QMetaObject::invokeMethod(
