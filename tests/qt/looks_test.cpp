@@ -303,22 +303,21 @@ INSTANTIATE_TEST_SUITE_P(Looks, Contrast, ::testing::Values(kLight, kDark, kHigh
 // ---------------------------------------------------------------------------------------------
 // Text that fits in the platform look, whatever the size of the application's font
 
-// The smallest rectangle that holds the text drawn in `area`: the pixels that differ from the
-// background of their line, less those in `leftOut`.
-QRect inkIn(const QImage& image, const QRect& area, const QRegion& leftOut) {
-    QRect ink;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        const QRgb background = backgroundOfLine(image, area, y, leftOut);
-        for (int x = area.left(); x <= area.right(); ++x)
-            if (image.pixel(x, y) != background && !leftOut.contains(QPoint(x, y))) ink |= QRect(x, y, 1, 1);
-    }
-    return ink;
+// The smallest rectangle that holds the pixels where two pictures of a window differ.
+QRect differingIn(const QImage& a, const QImage& b) {
+    QRect differ;
+    for (int y = 0; y < std::min(a.height(), b.height()); ++y)
+        for (int x = 0; x < std::min(a.width(), b.width()); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y)) differ |= QRect(x, y, 1, 1);
+    return differ;
 }
 
 using TextFits = LooksTest;
 
 // The window grows with the application's font, so that each caption's text stays inside the
-// rectangle the design gives it.
+// rectangle the design gives it, and a caption beside a picture (OK's and Cancel's) stays clear of
+// the picture and inside the button's face. A caption's text is what the window shows with it and
+// not without it.
 TEST_P(TextFits, EveryCaptionStaysInsideItsRectangleAtAnyFontSize) {
     if (!onDesktopScreen()) GTEST_SKIP() << "needs the offscreen screen of 1920 x 1200 (qt/looks)";
     const QFont saved = QApplication::font();
@@ -333,25 +332,34 @@ TEST_P(TextFits, EveryCaptionStaysInsideItsRectangleAtAnyFontSize) {
         const QImage image = picture(form);
         EXPECT_GT(image.width(), widthBefore);
         widthBefore = image.width();
-        for (const UIObject& caption : form.objects()) {
-            if (caption.objectClass() != ObjectClass::Text || QString::fromStdString(caption.value()).trimmed().isEmpty())
+        for (UIObject caption : form.objects()) {
+            const String value = caption.value();
+            if (caption.objectClass() != ObjectClass::Text || QString::fromStdString(value).trimmed().isEmpty())
                 continue;
-            // Around the caption, within what holds it, clear of every other object but those
-            // that hold it.
+            caption.setValue("");
+            const QRect ink = differingIn(image, picture(form));
+            caption.setValue(value);
             const QRect r = pixelsOf(caption);
-            const QRect around = r.adjusted(-r.width() / 2, -r.height() / 2, r.width() / 2, r.height() / 2)
-                                     .intersected(pixelsOf(caption.container()).adjusted(3, 3, -3, -3));
-            QRegion others;
-            for (const UIObject& o : form.objects()) {
-                bool holds = o == caption;
-                for (UIObject c = caption.container(); !holds && c; c = c.container()) holds = o == c;
-                if (!holds && o.objectClass() != ObjectClass::Form) others += pixelsOf(o);
+            const auto where = [&] {
+                std::ostringstream out;
+                out << "\"" << value << "\" reaches " << ink.x() << ", " << ink.y() << " " << ink.width() << "x"
+                    << ink.height() << "; its rectangle is " << r.x() << ", " << r.y() << " " << r.width() << "x"
+                    << r.height();
+                return out.str();
+            };
+            ASSERT_FALSE(ink.isEmpty()) << value;
+            const UIObject holder = caption.container();
+            bool besidePicture = false;
+            for (std::size_t i = 0; i < holder.childCount(); ++i) {
+                const UIObject sibling = holder.child(i);
+                if (sibling.objectClass() != ObjectClass::Bitmap || !pixelsOf(sibling).intersects(r)) continue;
+                besidePicture = true;
+                EXPECT_FALSE(pixelsOf(sibling).intersects(ink)) << where() << ", over its picture";
             }
-            const QRect ink = inkIn(image, around, others);
-            EXPECT_FALSE(ink.isEmpty()) << caption.value();
-            EXPECT_TRUE(r.adjusted(-1, -1, 1, 1).contains(ink))
-                << "\"" << caption.value() << "\" reaches " << ink.x() << ", " << ink.y() << " " << ink.width() << "x"
-                << ink.height() << " out of " << r.x() << ", " << r.y() << " " << r.width() << "x" << r.height();
+            if (besidePicture)
+                EXPECT_TRUE(pixelsOf(holder).adjusted(2, 2, -2, -2).contains(ink)) << where() << ", out of its button";
+            else
+                EXPECT_TRUE(r.adjusted(-1, -1, 1, 1).contains(ink)) << where();
         }
         form.close();
     }

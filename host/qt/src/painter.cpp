@@ -196,6 +196,12 @@ Caption captionOf(const UIObject& o) {
     return {std::move(marked), flags | Qt::TextShowMnemonic};
 }
 
+// Where a caption's text is laid out in the window, for an object at page point `at`.
+QRect captionPixelsOf(const UIObject& o, Point at, const WindowLook& look) {
+    const Rect design = o.rect(), laid = captionRectOf(o, look);
+    return pixelRect(look.scale, Point(at.x() + laid.x - design.x, at.y() + laid.y - design.y), laid);
+}
+
 // A caption in its font and colour. The painter draws every caption with this, and so does the
 // window where it finds out how far a caption's glyphs reach.
 void drawCaption(QPainter& p, const QRect& r, const Caption& caption, const QFont& font, const QColor& pen) {
@@ -409,9 +415,10 @@ bool Painter::touchesPiece(const UIObject& o, Point at, const QRect& ink) {
     const QRect r = pixelRect(look.scale, at, o.rect());
     const Look& design = o.look();
     if (!design.transparent && piece.intersects(r.intersected(ink))) return true;
+    const QRect laid = captionPixelsOf(o, at, look);
     const Caption shown = captionOf(o);
     const String& value = shown.text;
-    const CaptionLook caption{r.size(), fonts.keyOf(design.font), shown.flags, pictureFactor, target->format()};
+    const CaptionLook caption{laid.size(), fonts.keyOf(design.font), shown.flags, pictureFactor, target->format()};
     const CaptionProbe probe{caption, value};
     const std::size_t hash = hashOf(probe);
     const QRect* glyphs = cache->captions.find(hash, probe);
@@ -422,10 +429,10 @@ bool Painter::touchesPiece(const UIObject& o, Point at, const QRect& ink) {
         const int reach = reachOf(design.font, look);
         const int side = QFontMetrics(font, p.device()).horizontalAdvance(qstring(value)) + reach;
         const QPoint origin(side, reach);
-        QImage image = pictureFor(*target, r.size() + 2 * QSize(origin.x(), origin.y()), pictureFactor, fonts.dpi());
+        QImage image = pictureFor(*target, laid.size() + 2 * QSize(origin.x(), origin.y()), pictureFactor, fonts.dpi());
         image.fill(Qt::black);
         QPainter ip(&image);
-        drawCaption(ip, QRect(origin, r.size()), shown, font, Qt::white);
+        drawCaption(ip, QRect(origin, laid.size()), shown, font, Qt::white);
         ip.end();
         image = image.convertToFormat(QImage::Format_RGB32);
         QRect reached;
@@ -442,7 +449,7 @@ bool Painter::touchesPiece(const UIObject& o, Point at, const QRect& ink) {
                           .translated(-origin);
         glyphs = &cache->captions.add(hash, TextKey<CaptionLook>{caption, value}, reached);
     }
-    return piece.intersects(glyphs->translated(r.topLeft()).intersected(ink));
+    return piece.intersects(glyphs->translated(laid.topLeft()).intersected(ink));
 }
 
 void Painter::object(const UIObject& o, Point at, const QRect& clip) {
@@ -466,7 +473,9 @@ void Painter::object(const UIObject& o, Point at, const QRect& clip) {
     if (f.covers && o.objectClass() != ObjectClass::List) p.fillRect(r, backgroundOf(o, look));
     switch (o.objectClass()) {
         case ObjectClass::Bitmap: bitmap(o, at, r); break;
-        case ObjectClass::Text: drawCaption(p, r, captionOf(o), fonts.get(o.look().font), textColourOf(o, look)); break;
+        case ObjectClass::Text:
+            drawCaption(p, captionPixelsOf(o, at, look), captionOf(o), fonts.get(o.look().font), textColourOf(o, look));
+            break;
         case ObjectClass::Field: field(o, r); break;
         case ObjectClass::Button: button(o, r); break;
         case ObjectClass::List: list(o, at); break;

@@ -122,6 +122,27 @@ QColor textColourOf(const UIObject& o, const WindowLook& look) {
     return look.palette.color(QPalette::Active, textRoleOn(backgroundRole(o)));
 }
 
+Rect captionRectOf(const UIObject& text, const WindowLook& look) {
+    Rect room = text.rect();
+    if (!look.platform() || text.objectClass() != ObjectClass::Text) return room;
+    const UIObject holder = text.container();
+    if (!holder) return room;
+    for (std::size_t i = 0; i < holder.childCount(); ++i) {
+        const UIObject b = holder.child(i);
+        const std::shared_ptr<const Picture>& picture = b.look().picture;
+        if (b.objectClass() != ObjectClass::Bitmap || !picture || drawnAsStyleButton(b, look)) continue;
+        const Rect at = b.rect();
+        const LongInt left = at.x, right = at.x + LongInt(picture->width()) * kTwipsPerPixel;
+        const LongInt top = at.y, bottom = at.y + LongInt(picture->height()) * kTwipsPerPixel;
+        const bool besideIt = top < room.y + room.height && room.y < bottom;
+        if (!besideIt || room.x < left || room.x >= right) continue;
+        const LongInt end = std::max(room.x + room.width, holder.rect().width - left);
+        room.x = right;
+        room.width = std::max<LongInt>(0, end - right);
+    }
+    return room;
+}
+
 std::optional<QRgb> pictureKeyOf(const UIObject& bitmap, const WindowLook& look) {
     if (!look.platform()) return std::nullopt;
     return qcolor(designColourBehind(bitmap)).rgb();
@@ -132,7 +153,7 @@ WindowLook windowLookFor(const Form& form, DisplayLook lookChosen, const QScreen
     WindowLook look;
     look.look = lookChosen;
     // How much larger than the design the page must be for the platform font's text to fit every
-    // place the design gives text: each caption's rectangle, one line of it, and each list's rows.
+    // place the design gives text: each caption's room, one line of it, and each list's rows.
     double needed = 1.0;
     if (look.platform()) {
         look.style = QApplication::style();
@@ -144,10 +165,11 @@ WindowLook windowLookFor(const Form& form, DisplayLook lookChosen, const QScreen
         const Scale design;
         const double row = design.toPixels(kListItemHeight);
         for (const UIObject& o : form.objects()) {
-            const Rect r = o.rect();
-            const double width = design.toPixels(r.width), height = design.toPixels(r.height);
             if (o.objectClass() == ObjectClass::List) needed = std::max(needed, plainMetrics.height() / row);
-            if (o.objectClass() != ObjectClass::Text || width <= 0 || height <= 0) continue;
+            if (o.objectClass() != ObjectClass::Text) continue;
+            const Rect r = captionRectOf(o, look);
+            const double width = design.toPixels(r.width), height = design.toPixels(r.height);
+            if (width <= 0 || height <= 0) continue;
             const QString caption = qstring(o.value());
             if (caption.trimmed().isEmpty()) continue;
             const QFontMetricsF& m = o.look().font.bold ? boldMetrics : plainMetrics;

@@ -68,6 +68,12 @@ bool drawnAsStyleButton(const UIObject& bitmap, const WindowLook& look);
 // The colours an object is drawn with: its background, where it paints one, and its text.
 QColor backgroundOf(const UIObject& o, const WindowLook& look);
 QColor textColourOf(const UIObject& o, const WindowLook& look);
+// Where a caption's text is laid out, in the coordinates of what holds it: its rectangle; but in
+// the platform look a caption that begins over a picture beside it (the check mark or cross of OK
+// and Cancel) is centred in the room the picture leaves, from the picture's right edge to the far
+// side of what holds them, less the picture's margin on the near side. The design's small captions
+// fit beside their pictures; the platform font's may not.
+Rect captionRectOf(const UIObject& text, const WindowLook& look);
 // In the platform look, the design colour behind a picture, which its pixels of that colour show
 // through as what lies behind them; nothing in the design's look.
 std::optional<QRgb> pictureKeyOf(const UIObject& bitmap, const WindowLook& look);
