@@ -347,7 +347,10 @@ TEST_P(TextFits, EveryCaptionStaysInsideItsRectangleAtAnyFontSize) {
                     << r.height();
                 return out.str();
             };
-            ASSERT_FALSE(ink.isEmpty()) << value;
+            if (ink.isEmpty()) {
+                ADD_FAILURE() << "\"" << value << "\" shows no text";
+                continue;
+            }
             const UIObject holder = caption.container();
             bool besidePicture = false;
             for (std::size_t i = 0; i < holder.childCount(); ++i) {
