@@ -15,6 +15,7 @@ static_assert(static_cast<std::size_t>(view::Reader::Observer) + 1 == kChangeRea
 unsigned ChangeState::noteWhole() {
     unsigned fresh = 0;
     for (std::size_t r = 0; r < kChangeReaders; ++r) {
+        marks_[r].byVisibility = false;
         if (marks_[r].marked) continue;
         marks_[r].marked = true;
         fresh |= 1u << r;
@@ -28,7 +29,27 @@ unsigned ChangeState::noteAllRows() {
     for (std::size_t r = 0; r < kChangeReaders; ++r) {
         Marks& m = marks_[r];
         if (!m.marked) fresh |= 1u << r;
-        m = Marks{true, true, 0, 0};
+        m = Marks{true, true, false, false, 0, 0};
+    }
+    settle();
+    return fresh;
+}
+
+unsigned ChangeState::noteVisibility(bool visible, unsigned& unmarked) {
+    unsigned fresh = 0;
+    unmarked = 0;
+    for (std::size_t r = 0; r < kChangeReaders; ++r) {
+        Marks& m = marks_[r];
+        if (!m.marked) {
+            fresh |= 1u << r;
+            m = Marks{true, true, true, !visible, 0, 0};
+        } else if (m.byVisibility && m.seenVisible == visible) {
+            unmarked |= 1u << r;
+            m = Marks{};
+        } else {
+            m.allRows = true;
+            m.first = m.last = 0;
+        }
     }
     settle();
     return fresh;
@@ -41,6 +62,7 @@ unsigned ChangeState::noteItem(LongInt item) {
         Marks& m = marks_[r];
         if (!m.marked) fresh |= 1u << r;
         m.marked = true;
+        m.byVisibility = false;
         if (m.allRows) continue;
         if (m.first == 0 || item < m.first) m.first = item;
         if (item > m.last) m.last = item;
@@ -55,18 +77,20 @@ void ChangeState::acknowledge(std::size_t reader) {
 }
 
 void ChangeState::settle() {
-    quiet_ = std::all_of(std::begin(marks_), std::end(marks_), [](const Marks& m) { return m.allRows; });
+    quiet_ = std::all_of(std::begin(marks_), std::end(marks_),
+                         [](const Marks& m) { return m.allRows && !m.byVisibility; });
     check();
 }
 
 void ChangeState::check() const {
 #ifndef NDEBUG
     for (const Marks& m : marks_) {
-        assert(m.marked || (!m.allRows && m.first == 0));  // nothing of an unmarked object
+        assert(m.marked || (!m.allRows && m.first == 0 && !m.byVisibility));  // nothing of an unmarked object
         assert(!m.allRows || m.first == 0);                // no single items once all rows are
         assert((m.first == 0) == (m.last == 0) && m.first <= m.last);
     }
-    assert(quiet_ == std::all_of(std::begin(marks_), std::end(marks_), [](const Marks& m) { return m.allRows; }));
+    assert(quiet_ == std::all_of(std::begin(marks_), std::end(marks_),
+                                 [](const Marks& m) { return m.allRows && !m.byVisibility; }));
 #endif
 }
 
@@ -76,6 +100,14 @@ bool ChangeRecord::noteAllRows(Node* n) { return add(n, n->changes.noteAllRows()
 
 bool ChangeRecord::noteItems(Node* n, LongInt a, LongInt b) {
     const unsigned fresh = n->changes.noteItem(a) | n->changes.noteItem(b);
+    return add(n, fresh);
+}
+
+bool ChangeRecord::noteVisibility(Node* n, bool visible) {
+    unsigned unmarked = 0;
+    const unsigned fresh = n->changes.noteVisibility(visible, unmarked);
+    for (std::size_t r = 0; r < kChangeReaders; ++r)
+        if (unmarked & (1u << r)) std::erase(changed_[r], n);
     return add(n, fresh);
 }
 
@@ -146,6 +178,10 @@ void noteChange(Node* n) {
 
 void noteAllRows(Node* n) {
     if (n && n->form && n->form->changes.noteAllRows(n)) askForPaint(n->form);
+}
+
+void noteVisibility(Node* n, bool visible) {
+    if (n && n->form && n->form->changes.noteVisibility(n, visible)) askForPaint(n->form);
 }
 
 void noteItems(Node* n, LongInt a, LongInt b) {

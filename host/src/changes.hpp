@@ -21,6 +21,8 @@ public:
     bool noteAllRows(Node* n);
     // Items a and b changed, such as the current item before and after; 0 stands for none.
     bool noteItems(Node* n, LongInt a, LongInt b = 0);
+    // The object was shown or hidden (ChangeState::noteVisibility).
+    bool noteVisibility(Node* n, bool visible);
 
     bool empty(view::Reader reader) const { return changed_[index(reader)].empty(); }
     std::vector<view::Change> changes(view::Reader reader) const;

@@ -236,11 +236,13 @@ inline void detachAnchor(Node* n) {
 // repainting is held back or the display does not show the form yet.
 void askForPaint(FormInstance* f);
 // Notes a change of an object in its form's record: the object as a whole; all of a list's rows,
-// as after a new count or scroll position, or a change of how the whole object shows (shown or
-// hidden, its frame); or items a and b of a list (0 for none).
+// as after a new count or scroll position, or a change of how the whole object shows (its
+// frame); items a and b of a list (0 for none); or the object shown or hidden, now `visible`,
+// which is all of its rows unless it is back as a reader last saw it.
 void noteChange(Node* n);
 void noteAllRows(Node* n);
 void noteItems(Node* n, LongInt a, LongInt b = 0);
+void noteVisibility(Node* n, bool visible);
 
 // The writes of a list object (list.cpp), each noting what it changed. A count above
 // kListCountMax is refused.

@@ -162,7 +162,7 @@ void UIObject::setVisible(bool v) {
     Node* n = node();
     if (!n || n->visible == v) return;
     n->visible = v;
-    detail::noteAllRows(n);
+    detail::noteVisibility(n, v);
 }
 
 FrameStyle UIObject::frameStyle() const {

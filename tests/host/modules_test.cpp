@@ -307,6 +307,7 @@ TEST(ModuleLayoutTest, TheInterfaceVersionIsRaisedWithEveryChangeOfTheSharedLayo
     const std::map<std::uint32_t, std::uint64_t> fingerprints = {
         {5, 0xe72d4ee3903f8eed},
         {6, 0xd6b6cdf8189f1491},
+        {7, 0x61dee320b568ed00},
     };
     char shown[24];
     std::snprintf(shown, sizeof shown, "%#018llx", static_cast<unsigned long long>(kModuleLayout));

@@ -94,6 +94,48 @@ TEST_F(RepaintTest, ADisplayLearnsWhichObjectsAndRowsChangedSinceTheLastPaint) {
         {"the list hidden: all of it", [](Form f) { f["theList"].setVisible(false); }, {"theList"}, {true, 0, 0}},
         {"the list framed: all of it", [](Form f) { f["theList"].setFrameStyle(FrameStyle::SolidFrame); },
          {"theList"}, {true, 0, 0}},
+        // An object hidden and shown again, as an image button's pressed face between a press and
+        // its release, shows as it did; anything else that changed meanwhile still shows.
+        {"a caption hidden and shown again",
+         [](Form f) {
+             f["Caption"].setVisible(false);
+             f["Caption"].setVisible(true);
+         },
+         {}, {}},
+        {"a caption hidden, shown and hidden again",
+         [](Form f) {
+             for (bool shown : {false, true, false}) f["Caption"].setVisible(shown);
+         },
+         {"Caption"}, {}},
+        {"a caption written, hidden and shown again",
+         [](Form f) {
+             f["Caption"].setValue("new");
+             f["Caption"].setVisible(false);
+             f["Caption"].setVisible(true);
+         },
+         {"Caption"}, {}},
+        {"an item made current, the list hidden and shown again: all of it",
+         [](Form f) {
+             f["theList"].setListSelection(2);
+             f["theList"].setVisible(false);
+             f["theList"].setVisible(true);
+         },
+         {"theList"}, {true, 0, 0}},
+        // Hidden, the list is not quiet: a write while it is hidden is noted, and stays.
+        {"the list hidden, an item made current, the list shown again: all of it",
+         [](Form f) {
+             f["theList"].setVisible(false);
+             f["theList"].setListSelection(2);
+             f["theList"].setVisible(true);
+         },
+         {"theList"}, {true, 0, 0}},
+        {"the list hidden and shown again, then an item made current",
+         [](Form f) {
+             f["theList"].setVisible(false);
+             f["theList"].setVisible(true);
+             f["theList"].setListSelection(2);
+         },
+         {"theList"}, {false, 2, 2}},
         // Writes that leave everything as it was change nothing, so a display paints nothing.
         {"writes of what is there already",
          [](Form f) {
@@ -216,6 +258,11 @@ TEST_F(RepaintTest, EachReaderOfTheRecordSeesWhatChangedSinceItLastLooked) {
          {true, 0, 0}, {false, 1, 3}},
         {"painted", [this](Form) { idle(); }, {}, {"theList"}, {}, {false, 1, 3}},
         {"seen", seen, {}, {}, {}, {}},
+        // Shown again as one reader last saw it, but not as the other did.
+        {"a caption hidden", [](Form f) { f["Caption"].setVisible(false); }, {"Caption"}, {"Caption"}, {}, {}},
+        {"painted hidden", [this](Form) { idle(); }, {}, {"Caption"}, {}, {}},
+        {"and shown again", [](Form f) { f["Caption"].setVisible(true); }, {"Caption"}, {}, {}, {}},
+        {"painted shown", [this](Form) { idle(); }, {}, {}, {}, {}},
     };
     idle();
     view::noteSeen(form);

@@ -182,6 +182,9 @@ TEST_P(DamageInEachLook, AFormInWhichNothingChangedPaintsNothing) {
     form["Label"].setValue("Label");
     form["Counter"].setVisible(true);
     form["Note"].setFrameStyle(FrameStyle::NoFrame);
+    // Hidden and shown again before the paint, as a pressed face between a press and its release.
+    form["Counter"].setVisible(false);
+    form["Counter"].setVisible(true);
     runLoop();
     EXPECT_FALSE(view::isDirty(form));
 

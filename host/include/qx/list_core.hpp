@@ -46,10 +46,16 @@ inline constexpr std::size_t kChangeReaders = 2;
 //     whole         the object, if it was not marked yet; its rows stay as they were
 //     all rows      the object and all of its rows; single items are no longer noted
 //     item i        the object and item i, unless all rows are marked already
+//     visibility    as all rows; but where the object is shown or hidden again as the reader
+//                   last saw it, and nothing else of it changed since, nothing any more
 //     acknowledge   nothing any more, for the reader that acknowledged
 //
-// quiet() holds exactly while every reader has all rows marked: nothing that happens to the list
-// can add to what they will look at, so a write need note nothing.
+// So a face that an image button shows while it is pressed, and hides at the release, is no
+// change to a reader that looks only after the release.
+//
+// quiet() holds exactly while every reader has all rows marked, and not by a change of visibility
+// alone: nothing that happens to the list can add to what they will look at, so a write need note
+// nothing. A mark of visibility alone may still go, so the writes after it are noted.
 class ChangeState {
 public:
     bool quiet() const { return quiet_; }
@@ -60,6 +66,9 @@ private:
     struct Marks {
         bool marked = false;
         bool allRows = false;
+        // The object was marked by showing or hiding it alone, and was seen `seenVisible`.
+        bool byVisibility = false;
+        bool seenVisible = false;
         LongInt first = 0;  // 0 while no single item is marked
         LongInt last = 0;
     };
@@ -67,6 +76,9 @@ private:
     unsigned noteWhole();
     unsigned noteAllRows();
     unsigned noteItem(LongInt item);
+    // The object is now `visible`, which it was not. `unmarked` gets the readers, as bits, whose
+    // marks went because the object is back as they last saw it.
+    unsigned noteVisibility(bool visible, unsigned& unmarked);
     void acknowledge(std::size_t reader);
     void settle();
     void check() const;

@@ -87,6 +87,11 @@ void FormWindow::paintChanges() {
     // A window not on the screen yet paints all of itself when it is shown.
     if (!isVisible()) return;
     const QRegion damage = changes();
+    // What asked for this paint may have gone again since (a face shown and hidden again).
+    if (damage.isEmpty() && !view::isDirty(form_)) {
+        paintPending_ = false;
+        return;
+    }
     if (damage.isEmpty()) {
         // Changes that show nowhere, such as to an object of no size: there is nothing to paint,
         // but they are seen to all the same.
