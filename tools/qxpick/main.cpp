@@ -125,9 +125,11 @@ int pickOne(Session& s, QxUtils& lib, const listArray& items, char separator) {
 }
 
 int pick(Session& s) {
-    const std::vector<std::string>& args = s.arguments();
-    if (args.empty()) s.fail(kExitUsage, "say which dialog: qxpick many or qxpick one (qxpick --help tells more)");
-    const std::string& command = args.front();
+    // The command and then the items, which the list is filled from.
+    std::vector<String> given = s.takeArguments();
+    if (given.empty()) s.fail(kExitUsage, "say which dialog: qxpick many or qxpick one (qxpick --help tells more)");
+    const std::string command = std::move(given.front());
+    given.erase(given.begin());
     if (command != "many" && command != "one")
         s.fail(kExitUsage, "no dialog called '" + command + "': say qxpick many or qxpick one");
     const bool many = command == "many";
@@ -135,7 +137,6 @@ int pick(Session& s) {
         if (s.given(option)) s.fail(kExitUsage, option + " belongs to qxpick " + (many ? "one" : "many"));
 
     const char separator = s.given("--null") ? '\0' : '\n';
-    std::vector<String> given(args.begin() + 1, args.end());
     if (given.empty()) readInto(s, STDIN_FILENO, "standard input", many ? "Available list" : "list", separator, given);
     const listArray items(std::move(given));
 

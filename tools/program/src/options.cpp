@@ -52,11 +52,14 @@ std::string_view toolkitVersion() { return QX_TOOLKIT_VERSION; }
 Options parseOptions(const std::vector<OptionSpec>& own, int argc, char** argv, std::string defaultDisplay) {
     Options o;
     o.display = std::move(defaultDisplay);
+    // A list's items may come as tens of thousands of arguments: room for all of them at once
+    // spares the copies that growing by steps makes and the free space it leaves behind.
+    o.arguments.reserve(static_cast<std::size_t>(std::max(argc - 1, 0)));
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
+        std::string arg = argv[i];
         if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
-            o.arguments.push_back(arg);
+            o.arguments.push_back(std::move(arg));
             continue;
         }
         if (arg == "--") {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "qx/script/stop.hpp"
@@ -82,6 +83,9 @@ public:
 
     const Options& options() const { return options_; }
     const std::vector<std::string>& arguments() const { return options_.arguments; }
+    // The positional arguments handed over to the program, which then holds them once instead of
+    // twice, however many there are; arguments() is empty afterwards.
+    std::vector<std::string> takeArguments() { return std::exchange(options_.arguments, {}); }
     // The program's own options, by their long names; a name the program did not declare is a
     // mistake in the program and throws std::logic_error.
     bool given(std::string_view name) const;
