@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <ostream>
 
 namespace qx::qxpick {
 
@@ -54,8 +53,11 @@ ItemsRead readItems(int fd, char separator, std::size_t room, std::vector<String
     return {};
 }
 
-void writeItems(std::ostream& out, const listArray& items, char separator) {
-    for (const String& item : items) out << item << separator;
+void writeItems(std::FILE* out, const listArray& items, char separator) {
+    for (const String& item : items) {
+        std::fwrite(item.data(), 1, item.size(), out);
+        std::fputc(separator, out);
+    }
 }
 
 }  // namespace qx::qxpick

@@ -2,7 +2,7 @@
 #pragma once
 
 #include <cstddef>
-#include <iosfwd>
+#include <cstdio>
 #include <vector>
 
 #include "qx/values.hpp"
@@ -25,7 +25,7 @@ struct ItemsRead {
 // separator counts; with '\n' as the separator a "\r\n" ends a line too, so files written on
 // other systems read the same.
 ItemsRead readItems(int fd, char separator, std::size_t room, std::vector<String>& items);
-// Writes each item followed by `separator`.
-void writeItems(std::ostream& out, const listArray& items, char separator);
+// Writes each item followed by `separator`; a failure shows in ferror(out).
+void writeItems(std::FILE* out, const listArray& items, char separator);
 
 }  // namespace qx::qxpick

@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
-#include <iostream>
 
 #include "duopick/captions.hpp"
 #include "items.hpp"
@@ -29,7 +29,7 @@ const std::vector<std::string> kManyOnly{"--available-title", "--selected-title"
 const std::vector<std::string> kOneOnly{"--list-title"};
 
 void declare(Session& session) {
-    session.transcriptTo(std::cerr)
+    session.transcriptTo(stderr)
         .argument("many", "the two-list dialog: prints the Selected list after OK, one item a line")
         .argument("one", "the one-list dialog: prints the chosen item after OK")
         .argument("ITEM...", "the items to offer; without any, the lines of standard input")
@@ -106,7 +106,7 @@ int pickMany(Session& s, QxUtils& lib, listArray available, char separator) {
                                           selected, s.value("--selected-title").value_or(duopick::kSelectedCaption))
                : lib.qx_selectItems(available, selected);
     if (!accepted) return notAccepted(s, lib);
-    qxpick::writeItems(std::cout, selected, separator);
+    qxpick::writeItems(stdout, selected, separator);
     return 0;
 }
 
@@ -120,7 +120,7 @@ int pickOne(Session& s, QxUtils& lib, const listArray& items, char separator) {
                : lib.qx_selectItem(items, choice);
     if (!accepted) return notAccepted(s, lib);
     // An accepted dialog with no current item gives the launcher's blank answer: an empty line.
-    qxpick::writeItems(std::cout, listArray{choice}, separator);
+    qxpick::writeItems(stdout, listArray{choice}, separator);
     return 0;
 }
 
@@ -145,7 +145,8 @@ int pick(Session& s) {
         s.fail(kExitCannotOpen, "cannot open the toolkit's library " + std::string(kQxUtilsPath) + ": " + r.why);
     const int status = many ? pickMany(s, *lib, items, separator) : pickOne(s, *lib, items, separator);
     // A choice that never reached the caller must not look like an answer.
-    if (!std::cout.flush()) s.fail(kExitUsage, "cannot write the choice to standard output");
+    if (std::fflush(stdout) != 0 || std::ferror(stdout))
+        s.fail(kExitUsage, "cannot write the choice to standard output");
     return status;
 }
 

@@ -12,16 +12,17 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
+#include <string_view>
 
 #define NCURSES_WIDECHAR 1
 #include <ncursesw/curses.h>
@@ -96,20 +97,41 @@ void closeLock() {
 constexpr const char* kMouseOn = "\x1b[?1000h\x1b[?1006h";
 constexpr const char* kMouseOff = "\x1b[?1006l\x1b[?1000l";
 
+// The device number of the controlling terminal, as the process's status gives it, or 0. Read
+// with neither C++'s streams nor C's scanf, which would bring pages of their libraries' code into
+// memory for this one look (see CStream in the program start-up).
+long terminalNumber() {
+    char status[1024];
+    const int fd = ::open("/proc/self/stat", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    const ssize_t n = ::read(fd, status, sizeof status);
+    ::close(fd);
+    if (n <= 0) return 0;
+    // The fields after the command's name, which may hold spaces, begin after its ')': state,
+    // parent, group, session, terminal.
+    std::string_view fields(status, static_cast<std::size_t>(n));
+    const std::size_t close = fields.rfind(')');
+    if (close == std::string_view::npos) return 0;
+    fields.remove_prefix(close + 1);
+    auto nextField = [&fields] {
+        const std::size_t start = std::min(fields.find_first_not_of(' '), fields.size());
+        const std::size_t end = std::min(fields.find(' ', start), fields.size());
+        const std::string_view field = fields.substr(start, end - start);
+        fields.remove_prefix(end);
+        return field;
+    };
+    for (int skipped = 0; skipped < 4; ++skipped) nextField();
+    const std::string_view terminal = nextField();
+    long number = 0;
+    if (std::from_chars(terminal.data(), terminal.data() + terminal.size(), number).ec != std::errc()) return 0;
+    return number;
+}
+
 // The device file of the controlling terminal (such as /dev/pts/3), found by the device number
 // that the process's status gives, or empty.
 std::string terminalFile() {
-    std::ifstream statFile("/proc/self/stat");
-    std::string status;
-    std::getline(statFile, status);
-    // The fields after the command's name, which may hold spaces, begin after its ')': state,
-    // parent, group, session, terminal.
-    const std::size_t close = status.rfind(')');
-    if (close == std::string::npos) return {};
-    std::istringstream fields(status.substr(close + 1));
-    std::string state;
-    long parent = 0, group = 0, session = 0, number = 0;
-    if (!(fields >> state >> parent >> group >> session >> number) || number == 0) return {};
+    const long number = terminalNumber();
+    if (number == 0) return {};
     const auto major = static_cast<unsigned>((number >> 8) & 0xfff);
     const auto minor = static_cast<unsigned>((number & 0xff) | ((number >> 12) & 0xfff00));
     const dev_t device = makedev(major, minor);

@@ -2,6 +2,7 @@
 // own, pick a display, set the aliases, attach a script, and turn a stop into an exit status.
 #pragma once
 
+#include <cstdio>
 #include <functional>
 #include <iosfwd>
 #include <memory>
@@ -17,6 +18,7 @@
 namespace qx::program {
 
 class Frontend;
+struct CStream;
 
 // One option of the command line, as --help lists it.
 struct OptionSpec {
@@ -67,9 +69,12 @@ public:
     Session& option(OptionSpec spec);
     Session& argument(std::string name, std::string help);
     Session& note(std::string text);
-    // Where the script's transcript and say() go; standard output unless a program prints its
-    // results there.
+    // Where the script's transcript and say() go, given before run(): standard output unless a
+    // program prints its results there. One of C's streams, such as stderr, is written through a
+    // C++ stream made when the transcript is first written, so that a run without a script or
+    // say() sets up none of C++'s streams (see CStream in program.cpp).
     Session& transcriptTo(std::ostream& out);
+    Session& transcriptTo(std::FILE* out);
     // Runs the body even where no display can be shown, instead of stopping with kExitUsage: the
     // body asks hasDisplay() first, and a launcher it calls anyway returns FALSE and says why
     // once on standard error.
@@ -108,12 +113,15 @@ private:
     int report(script::ExitStatus status, const std::string& why);
     void printHelp() const;
     const OptionSpec& declared(std::string_view name) const;
+    std::ostream& transcript();
 
     std::string name_, usage_, defaultDisplay_, version_;
     std::vector<OptionSpec> own_;
     std::vector<std::pair<std::string, std::string>> positionals_;
     std::vector<std::string> notes_;
-    std::ostream* transcript_;
+    std::ostream* transcript_ = nullptr;  // the program's own stream, if it gave one
+    std::FILE* transcriptFile_ = stdout;  // else this, through cTranscript_
+    std::unique_ptr<CStream> cTranscript_;
     bool allowNoDisplay_ = false;
     Options options_;
     std::unique_ptr<Frontend> frontend_;
