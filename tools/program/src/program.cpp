@@ -69,12 +69,12 @@ private:
 
 }  // namespace
 
-// One of C's streams as a C++ stream. The toolkit's files write to standard output and error
-// through C's streams, and include no <iostream>: with GCC 12's library, every file that includes
-// it sets all eight standard streams and every facet of their locale up when it is loaded, about
-// 200 KB of the C++ library's code in memory for a program that may never write through them,
-// such as qxpick while it shows a dialog. (From GCC 13 on, the C++ library sets them up itself
-// whenever it is loaded, and this saves nothing.)
+// One of C's streams as a C++ stream. The files that a program on the terminal or headless display
+// loads write to standard output and error through C's streams, and include no <iostream>: with
+// GCC 12's library, every file that includes it sets all eight standard streams and every facet
+// of their locale up when it is loaded, about 200 KB of the C++ library's code in memory for a
+// program that may never write through them, such as qxpick while it shows a dialog. (From GCC 13
+// on, the C++ library sets them up itself whenever it is loaded, and this saves nothing.)
 struct CStream {
     // In the classic locale, as std::cout is, whatever the program has made the global one since.
     explicit CStream(std::FILE* file) : buffer(file) { stream.imbue(std::locale::classic()); }
