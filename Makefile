@@ -58,6 +58,7 @@ bench:
 	@if [[ -x build-release/bin/qxbench ]]; then \
 		mkdir -p build; \
 		build-release/bin/qxbench --benchmark_out=build/bench.json --benchmark_out_format=json; \
+		bash bench/accessibility.sh build-release/bin/qxbench build/bench-accessibility.json; \
 	else \
 		echo "make bench: build-release/bin/qxbench was not built" >&2; \
 		exit 1; \

@@ -48,7 +48,13 @@ void registerQtBenchmarks();
 #endif
 #ifdef QXBENCH_QT_DISPLAY
 std::unique_ptr<Screen> qtScreen();
+// The Qt display on a platform with an AT-SPI bridge, with accessibility on (a screen reader
+// listens through the bridge) or off.
+std::unique_ptr<Screen> qtScreenForReader(bool listening);
 #endif
+// The item move, Select All and Swap at the goal size, on the Qt display with a screen reader
+// listening and with accessibility off, named "reader_on/..." and "reader_off/...".
+void registerAccessibilityBenchmarks(ScreenFactory listening, ScreenFactory off);
 
 // The heap in use right now: the main arena and the large blocks that malloc maps apart.
 std::size_t heapInUse();

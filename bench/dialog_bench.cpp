@@ -175,6 +175,31 @@ void command(benchmark::State& state, Screen& screen, Texts t, std::size_t n, co
     paints.report(state);
 }
 
+// One keystroke in the search line of the Available list, with its paint: a character typed and
+// Backspace in turn, so that the text stays short and each step reads every item.
+void searchKeystroke(benchmark::State& state, Screen& screen, Texts t, std::size_t n) {
+    Dialog d(state, screen);
+    d.fill(sortedItems(n, t), {});
+    bool ok = d.click(d.available, 1);
+    qx::Modifiers ctrl;
+    ctrl.ctrl = true;
+    screen.driver().key(d.form, "VK_F", ctrl);
+    screen.paint();
+    ok = ok && view::listSearch(d.available).open;
+    const std::string typed = t == Texts::Decimal ? "VK_7" : "VK_Q";
+    PaintCount paints;
+    bool grow = true;
+    for (auto _ : state) {
+        const LongInt before = view::paintCount(d.form);
+        screen.driver().key(d.form, grow ? typed : "VK_BACK", {});
+        screen.paint();
+        paints.total += view::paintCount(d.form) - before;
+        grow = !grow;
+    }
+    if (!ok || !view::listSearch(d.available).open) state.SkipWithError("the search line did not open or closed");
+    paints.report(state);
+}
+
 // 64 KiB of one character pasted into the Available list, which a terminal hands on key by key,
 // all within a second: the type-ahead steps through the items that begin with it, one item a key.
 // The runtime's clock stands still, so that no key comes after a pause, however long one takes.
@@ -295,6 +320,8 @@ void registerDialogBenchmarks(const std::string& prefix, ScreenFactory factory, 
                                                std::pair{"remove_all", "Remove_All"}, std::pair{"swap", "Swap"}})
                 add(benchName(prefix + "/" + name, t, n),
                     on([t, n, b = button](benchmark::State& s, Screen& sc) { command(s, sc, t, n, b); }));
+            add(benchName(prefix + "/search_keystroke", t, n),
+                on([t, n](benchmark::State& s, Screen& sc) { searchKeystroke(s, sc, t, n); }));
             add(benchName(prefix + "/paste_type_ahead", t, n),
                 on([t, n](benchmark::State& s, Screen& sc) { pasteTypeAhead(s, sc, t, n); }))
                 ->Unit(benchmark::kMillisecond);
@@ -305,6 +332,25 @@ void registerDialogBenchmarks(const std::string& prefix, ScreenFactory factory, 
                 on([t, n](benchmark::State& s, Screen& sc) { openToFirstPaint(s, sc, t, n); }))
                 ->Unit(benchmark::kMillisecond);
         }
+}
+
+void registerAccessibilityBenchmarks(ScreenFactory listening, ScreenFactory off) {
+    for (const auto& [prefix, factory] : {std::pair{"reader_on", listening}, std::pair{"reader_off", off}}) {
+        const auto on = [f = factory](auto body) {
+            return [f, body](benchmark::State& state) {
+                std::unique_ptr<Screen> screen = f();
+                body(state, *screen);
+            };
+        };
+        for (Texts t : kTexts) {
+            const std::size_t n = kGoalSize;
+            add(benchName(std::string(prefix) + "/move", t, n),
+                on([t, n](benchmark::State& s, Screen& sc) { move(s, sc, t, n, MoveTimed::ClickAndPaint); }));
+            for (const auto& [name, button] : {std::pair{"select_all", "Select_All"}, std::pair{"swap", "Swap"}})
+                add(benchName(std::string(prefix) + "/" + name, t, n),
+                    on([t, n, b = button](benchmark::State& s, Screen& sc) { command(s, sc, t, n, b); }));
+        }
+    }
 }
 
 void registerMemoryBenchmarks() {

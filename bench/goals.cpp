@@ -60,6 +60,9 @@ std::vector<Goal> makeGoals() {
                      time(ref("qtdisplay/paint_unchanged")), {}, 50e-6});
         g.push_back({"paint after an item move vs a paint of the two lists' rectangles" + in,
                      time(ref("qtdisplay/move_paint")), {time(ref("qtdisplay/paint_two_lists"))}, 1});
+        // A search line's keystroke is seen at once when it and its paint fit in one frame at 60 Hz.
+        g.push_back({"search keystroke with paint in a list of 32,767, in seconds" + in,
+                     time(action("search_keystroke", t, n)), {}, 1.0 / 60});
         g.push_back({"open dialog with 2 x 16,383 to first paint vs tuned QListWidget dialog" + in,
                      time(action("open_to_first_paint", t, n)), {time(ref("qt/dialog_tuned"))}, 0.5});
         g.push_back({"qx_mergeArrays vs std::merge" + in, time(ref("lib/mergeArrays")), {time(ref("ref/std_merge"))},
@@ -75,7 +78,7 @@ std::vector<Goal> makeGoals() {
         const std::vector<std::string> memory = ref("memory/two_full_lists");
         g.push_back({"heap of two full lists (2 x 16,383) vs the same strings in two vectors" + in,
                      counter(memory, "heap_bytes"), {counter(memory, "vector_heap_bytes")}, 2});
-        for (const char* a : {"move", "select_all", "remove_all", "swap", "open_to_first_paint"})
+        for (const char* a : {"move", "select_all", "remove_all", "swap", "open_to_first_paint", "search_keystroke"})
             g.push_back({std::string("paints per ") + a + in, counter(action(a, t, n), "paints"), {}, 1, C::Exactly});
         g.push_back({"paints when nothing changed" + in, counter(action("paint_unchanged", t, n), "paints"), {}, 0,
                      C::Exactly});
@@ -87,6 +90,26 @@ std::vector<Goal> makeGoals() {
                      2});
     return g;
 }
+
+// With a screen reader listening through the real AT-SPI bridge, each action costs at most twice
+// what it costs with accessibility off.
+std::vector<Goal> accessibilityGoals() {
+    std::vector<Goal> g;
+    const std::size_t n = kGoalSize;
+    for (Texts t : kTexts) {
+        const std::string in = std::string(" (") + std::string(textsName(t)) + ")";
+        for (const auto& [action, title] : {std::pair{"move", "item move at 32,767 items"},
+                                            std::pair{"select_all", "select_all on 2 x 16,383"},
+                                            std::pair{"swap", "swap on 2 x 16,383"}}) {
+            const std::string a = action;
+            g.push_back({std::string(title) + " with paint, a screen reader listening vs accessibility off" + in,
+                         time({benchName("reader_on/" + a, t, n)}), {time({benchName("reader_off/" + a, t, n)})}, 2});
+        }
+    }
+    return g;
+}
+
+bool accessibilityRun = false;
 
 // The samples of a term and the benchmark they came from; false when none of its names ran.
 bool samplesOf(const Term& term, std::vector<double>& values, std::string& from) {
@@ -155,8 +178,10 @@ std::string limitText(const Goal& g) {
 
 }  // namespace
 
+void setAccessibilityRun(bool accessibility) { accessibilityRun = accessibility; }
+
 const std::vector<Goal>& goals() {
-    static const std::vector<Goal> g = makeGoals();
+    static const std::vector<Goal> g = accessibilityRun ? accessibilityGoals() : makeGoals();
     return g;
 }
 

@@ -54,6 +54,9 @@ struct Verdict {
     Outcome outcome = Outcome::NotRun;
 };
 
+// The goals of this run: those of every benchmark but the accessibility ones, or, in a run of
+// the accessibility benchmarks alone (qxbench --accessibility), theirs.
+void setAccessibilityRun(bool accessibility);
 const std::vector<Goal>& goals();
 std::vector<Verdict> judge();
 const char* outcomeName(Outcome o);

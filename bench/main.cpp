@@ -70,7 +70,25 @@ std::vector<char*> withDefaults(int argc, char** argv) {
 
 }  // namespace
 
+// --accessibility: the run of the accessibility benchmarks alone, in real windows on the display
+// the environment names, with Qt's AT-SPI bridge (bench/accessibility.sh gives them an X server,
+// an accessibility bus and a listening reader). Taken out of the arguments Google Benchmark sees.
+bool accessibilityRun(int& argc, char** argv) {
+    bool found = false;
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]) == "--accessibility")
+            found = true;
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
+    return found;
+}
+
 int main(int argc, char** argv) {
+    const bool accessibility = accessibilityRun(argc, argv);
+    qxbench::setAccessibilityRun(accessibility);
     const std::string json = jsonFile(argc, argv);
     std::vector<char*> args = withDefaults(argc, argv);
     argc = static_cast<int>(args.size()) - 1;
@@ -79,31 +97,42 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
 
 #ifdef QXBENCH_QT
-    // Windows are drawn into memory, so the run needs no display server and no screen.
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // Windows are drawn into memory, so the run needs no display server and no screen; but for the
+    // accessibility benchmarks, which need the platform's AT-SPI bridge.
+    if (!accessibility) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     static int qtArgc = 1;
     QApplication app(qtArgc, argv);
     qtDefaultHandler = qInstallMessageHandler(quietPlatform);
 #endif
     qx::Runtime::instance().setAlias("QX_Utils", qx::Runtime::defaultModuleFolder());
 
-    qxbench::registerLibraryBenchmarks();
-    qxbench::registerMemoryBenchmarks();
-    qxbench::registerModuleBenchmarks();
-    qxbench::registerDialogBenchmarks("headless", qxbench::headlessScreen, false);
+    if (accessibility) {
+#ifdef QXBENCH_QT_DISPLAY
+        qxbench::registerAccessibilityBenchmarks([] { return qxbench::qtScreenForReader(true); },
+                                                 [] { return qxbench::qtScreenForReader(false); });
+#else
+        std::fprintf(stderr, "qxbench: --accessibility needs the Qt display, which this build lacks\n");
+        return 1;
+#endif
+    } else {
+        qxbench::registerLibraryBenchmarks();
+        qxbench::registerMemoryBenchmarks();
+        qxbench::registerModuleBenchmarks();
+        qxbench::registerDialogBenchmarks("headless", qxbench::headlessScreen, false);
 #ifdef QXBENCH_QT
-    qxbench::registerQtBenchmarks();
+        qxbench::registerQtBenchmarks();
 #endif
 #ifdef QXBENCH_QT_DISPLAY
-    qxbench::registerDialogBenchmarks("qtdisplay", qxbench::qtScreen, true);
+        qxbench::registerDialogBenchmarks("qtdisplay", qxbench::qtScreen, true);
 #endif
+    }
 
     const auto options = isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_ColorTabular
                                                : benchmark::ConsoleReporter::OO_Tabular;
     qxbench::TableReporter table(options);
     qxbench::GoalsJsonReporter file;
     benchmark::RunSpecifiedBenchmarks(&table, json.empty() ? nullptr : &file);
-    if (!json.empty()) {
+    if (!json.empty() && !accessibility) {
         const std::string picture = std::filesystem::path(json).replace_extension(".svg").string();
         if (!qxbench::writePlot(picture)) std::fprintf(stderr, "qxbench: no picture written to %s\n", picture.c_str());
     }

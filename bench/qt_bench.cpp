@@ -19,6 +19,10 @@
 
 #include "bench.hpp"
 #ifdef QXBENCH_QT_DISPLAY
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
+
 #include "qx/display.hpp"
 #include "qx/qt.hpp"
 #endif
@@ -358,6 +362,14 @@ private:
 
 #ifdef QXBENCH_QT_DISPLAY
 std::unique_ptr<Screen> qtScreen() { return std::make_unique<QtScreen>(); }
+
+std::unique_ptr<Screen> qtScreenForReader(bool listening) {
+    auto screen = std::make_unique<QtScreen>();
+    // What a screen reader does when it starts or stops, done by hand: Qt has no public call.
+    if (QPlatformAccessibility* a = QGuiApplicationPrivate::platformIntegration()->accessibility()) a->setActive(listening);
+    settle();
+    return screen;
+}
 #endif
 
 void registerQtBenchmarks() {

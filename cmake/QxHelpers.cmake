@@ -35,13 +35,15 @@ endfunction()
 set(QX_STAMP_SLOT "${PROJECT_SOURCE_DIR}/host/stamp/slot.cpp")
 include(QxModule)
 
-# qx_add_script_tests(DIR <folder> [LABEL <label>] [ENV <VAR=VALUE>...])
+# qx_add_script_tests(DIR <folder> [LABEL <label>] [TRANSCRIPT <ending>] [ENV <VAR=VALUE>...])
 # Adds one ctest test for each *.script file under <folder> (relative to the
 # calling CMakeLists.txt, or absolute). A test is named script/<path below
 # tests/ without .script> and runs tests/support/run_script.sh, which
-# compares the program's transcript to the .out file beside the script.
+# compares the program's transcript to the .out file beside the script. With
+# TRANSCRIPT, such as .trap.out, the transcript is the file of that ending
+# instead, and the test's name ends in it, without .out.
 function(qx_add_script_tests)
-  cmake_parse_arguments(PARSE_ARGV 0 arg "" "DIR;LABEL" "ENV")
+  cmake_parse_arguments(PARSE_ARGV 0 arg "" "DIR;LABEL;TRANSCRIPT" "ENV")
   if(NOT arg_DIR)
     message(FATAL_ERROR "qx_add_script_tests needs DIR")
   endif()
@@ -68,6 +70,12 @@ function(qx_add_script_tests)
     endif()
     cmake_path(REMOVE_EXTENSION rel LAST_ONLY)
     set(name "script/${rel}")
+    set(env ${arg_ENV})
+    if(arg_TRANSCRIPT)
+      string(REGEX REPLACE "\\.out$" "" ending "${arg_TRANSCRIPT}")
+      string(APPEND name "${ending}")
+      list(APPEND env "QX_TRANSCRIPT=${arg_TRANSCRIPT}")
+    endif()
     add_test(NAME "${name}"
              COMMAND "${QX_BASH}" "${runner}" "${script}" "${CMAKE_BINARY_DIR}")
     set(labels script)
@@ -76,8 +84,8 @@ function(qx_add_script_tests)
     endif()
     # The runner kills the program after 60 s; this only catches a stuck runner.
     set_tests_properties("${name}" PROPERTIES LABELS "${labels}" TIMEOUT 90)
-    if(arg_ENV)
-      set_tests_properties("${name}" PROPERTIES ENVIRONMENT "${arg_ENV}")
+    if(env)
+      set_tests_properties("${name}" PROPERTIES ENVIRONMENT "${env}")
     endif()
   endforeach()
 endfunction()

@@ -15,6 +15,8 @@ DesignRow row(ObjectClass cls, std::string name, std::string inside, Rect r) {
 
 void addButton(std::vector<DesignRow>& rows, const char* button, Rect r, Rect captionRect, const char* caption) {
     DesignRow b = row(ObjectClass::Button, "", "#PAGE2", r);
+    // The buttons never take the focus, but in keyboard mode, where Tab is the way to reach them.
+    b.keyboardFocus = true;
     rows.push_back(b);
     DesignRow t = row(ObjectClass::Text, "", button, captionRect);
     t.value = caption;
@@ -35,11 +37,15 @@ FormDesign design() {
     DesignRow selection = row(ObjectClass::Field, "Selection", "#PAGE2", {432, 468, 4752, 2232});
     selection.focus = true;
     selection.look.font = Font{"Arial", 10, false};
+    // The field has no caption on the screen; a screen reader names it by what it shows.
+    selection.accessibleName = "Selection";
     rows.push_back(selection);
     addButton(rows, "#BUTTON4", {1083, 2892, 3444, 492}, {384, 138, 2676, 216}, "Press for qx_selectItems Demo");
     addButton(rows, "#BUTTON6", {1083, 4014, 3444, 480}, {432, 132, 2580, 216}, "Press for qx_selectItem Demo");
     addButton(rows, "#BUTTON8", {1083, 3453, 3444, 492}, {156, 138, 3132, 216}, "Press for qx_selectTitledItems Demo");
     addButton(rows, "#BUTTON10", {1083, 4563, 3444, 480}, {204, 132, 3036, 216}, "Press for qx_selectTitledItem Demo");
+    // Tab goes down the screen, not through the design.
+    d.tabOrder = {"Selection", "#BUTTON4", "#BUTTON8", "#BUTTON6", "#BUTTON10"};
     return d;
 }
 

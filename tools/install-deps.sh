@@ -23,8 +23,8 @@ group_test=(
   libgtest-dev libgmock-dev qt6-base-private-dev
   xvfb xauth xdotool x11-utils imagemagick openbox
   weston qt6-wayland
-  tmux
-  dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
+  tmux git
+  dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0 orca
 )
 group_bench=(
   libbenchmark-dev

@@ -35,8 +35,12 @@ void attachButton(UIObject button, const char* answer) {
 }  // namespace
 
 std::vector<DesignRow> okButtonRows(Point at, const ButtonNames& names) {
-    return buttonRows("ok_button", at, names, {21, 15, 705, 423}, {15, 42, 384, 348}, okPicture(),
-                      {"\u2714", "v", {0, 128, 0}, TextFace::Emphasis::Plain}, {380, 142, 180, 144}, "OK");
+    std::vector<DesignRow> rows =
+        buttonRows("ok_button", at, names, {21, 15, 705, 423}, {15, 42, 384, 348}, okPicture(),
+                   {"\u2714", "v", {0, 128, 0}, TextFace::Emphasis::Plain}, {380, 142, 180, 144}, "OK");
+    // In keyboard mode Enter in a list accepts the dialog.
+    rows.front().defaultButton = true;
+    return rows;
 }
 
 std::vector<DesignRow> cancelButtonRows(Point at, const ButtonNames& names) {

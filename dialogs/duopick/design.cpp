@@ -50,12 +50,16 @@ FormDesign design() {
     auto& rows = d.rows;
     rows.push_back(page(kPageGray, 8640, 5760));
 
+    // The command buttons never take the focus; in keyboard mode Alt with their letters pushes them.
     const Font commandFont = arial(10, true);
     rows.push_back(button("Remove_All", {5940, 4236, 1464, 348}, false));
+    rows.back().shortcut = 'R';
     rows.push_back(text("#TEXT36", "Remove_All", {216, 60, 1032, 228}, "Remove All", commandFont, TextAlign::Center));
     rows.push_back(button("Swap", {3600, 4236, 1464, 348}, false));
+    rows.back().shortcut = 'W';
     rows.push_back(text("#TEXT32", "Swap", {228, 60, 1008, 228}, "Swap Lists", commandFont, TextAlign::Center));
     rows.push_back(button("Select_All", {1260, 4236, 1464, 348}, false));
+    rows.back().shortcut = 'A';
     rows.push_back(text("#TEXT42", "Select_All", {312, 60, 840, 228}, "Select All", commandFont, TextAlign::Center));
 
     for (DesignRow& r : okButtonRows({3240, 4956}, {"#BOX25", "#BITMAP23"})) rows.push_back(std::move(r));

@@ -63,6 +63,15 @@ void updateButtons(UIObject form) {
         remove.call("disableButton");
 }
 
+// A list field as its caption names it, without the colon: "Selected" for "   Selected:".
+String listName(const UIObject& field) {
+    String caption = field.container()[std::string(field.name()) + "_Label"].value();
+    const std::size_t first = caption.find_first_not_of(' ');
+    caption.erase(0, first == String::npos ? caption.size() : first);
+    while (!caption.empty() && (caption.back() == ':' || caption.back() == ' ')) caption.pop_back();
+    return caption.empty() ? String(field.name()) : caption;
+}
+
 // One item move: the highlighted item of the source list goes into the destination in sorted
 // position. Repeated moves take consecutive items, since removing leaves the same position
 // highlighted.
@@ -76,6 +85,8 @@ void moveItem(const State& state, UIObject form, const char* sourceField, const 
         QxUtils& lib = *state->qx_UtilsLib;
         const String text = lib.qx_removeItem(source, static_cast<std::int16_t>(position));
         lib.qx_addItem(destination, text);
+        // The screen shows the item in its new place; a screen reader's user hears where it went.
+        announce(form.form(), "Moved " + text + " to " + listName(form[destinationField]));
     }
     if (source.listCount() == 0) form.call("updateButtons");
 }
@@ -172,8 +183,9 @@ void attachImageButton(const State& state, UIObject button, const char* sourceFi
 }
 
 // The list field and its list object share one key handler, so the key moves one item whichever
-// of the two holds the focus, and goes no further.
-void attachListField(UIObject field, const char* imageButton, const char* moveKey) {
+// of the two holds the focus, and goes no further. In keyboard mode Alt with the arrow that points
+// at the other list moves as well: screen readers take Insert for themselves.
+void attachListField(UIObject field, const char* imageButton, const char* moveKey, const char* arrowKey) {
     field.on("setFocus", [](UIObject self, Event&) { self.form().call("updateButtons"); });
     field.on("removeFocus", [imageButton](UIObject self, Event&) {
         self[imageButton].call("disableButton");
@@ -183,8 +195,9 @@ void attachListField(UIObject field, const char* imageButton, const char* moveKe
         Event fresh;
         self[imageButton].callHandler("pushButton", fresh);
     });
-    const Handler keys = [imageButton, moveKey](UIObject self, Event& e) {
-        if (e.vChar() != moveKey) return;
+    const Handler keys = [imageButton, moveKey, arrowKey](UIObject self, Event& e) {
+        const bool arrow = e.vChar() == arrowKey && e.modifiers().alt && Runtime::instance().keyboardMode();
+        if (e.vChar() != moveKey && !arrow) return;
         Event fresh;
         self[imageButton].callHandler("pushButton", fresh);
         e.disableDefault();
@@ -207,14 +220,18 @@ void attach(UIObject form) {
         updateButtons(self);
         return Value{};
     });
-    // The page key trap: every key that reaches the page loses its default processing.
-    form["#PAGE2"].on("keyPhysical", [](UIObject, Event& e) { e.disableDefault(); });
+    // The page key trap: every key that reaches the page loses its default processing. Keyboard
+    // mode lets the keys through, so that OK and Cancel take Enter, Space, Tab and Escape as any
+    // button does.
+    form["#PAGE2"].on("keyPhysical", [](UIObject, Event& e) {
+        if (!Runtime::instance().keyboardMode()) e.disableDefault();
+    });
 
     dialogs::attachOkCancel(form);
     attachImageButton(state, form["Add_Button"], "Available", "Selected");
     attachImageButton(state, form["Remove_Button"], "Selected", "Available");
-    attachListField(form["Available"], "Add_Button", "VK_INSERT");
-    attachListField(form["Selected"], "Remove_Button", "VK_DELETE");
+    attachListField(form["Available"], "Add_Button", "VK_INSERT", "VK_RIGHT");
+    attachListField(form["Selected"], "Remove_Button", "VK_DELETE", "VK_LEFT");
 
     form["Select_All"].on("pushButton", [state](UIObject self, Event&) { selectAll(state, self.form().root()); });
     form["Remove_All"].on("pushButton", [state](UIObject self, Event&) { removeAll(state, self.form().root()); });

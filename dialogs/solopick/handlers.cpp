@@ -1,5 +1,6 @@
 // What the one-list dialog does. It opens no library and has no key handler of its own: keys
-// take the runtime's default handling, so Enter on the focused OK button pushes it.
+// take the runtime's default handling, so Enter on the focused OK button pushes it, and in
+// keyboard mode Enter in the list too, OK being the default button.
 #include "common/ok_cancel.hpp"
 #include "qx/module.hpp"
 #include "qx/runtime.hpp"
@@ -11,7 +12,11 @@ namespace {
 
 void attach(UIObject form) {
     form.on("open", [](UIObject self, Event& e) {
-        if (!e.isPreFilter()) self.setVar("smoothFlag", false);
+        if (e.isPreFilter()) return;
+        self.setVar("smoothFlag", false);
+        // In keyboard mode the dialog opens in its list, where Enter accepts, rather than on
+        // Cancel, the first object in design order.
+        if (Runtime::instance().keyboardMode()) self["Selections"].moveTo();
     });
     // Unlike the library's counted switch, one FALSE ends the hold however many TRUEs came first.
     form.define("setSmooth", [](UIObject self, const std::vector<Value>& args) {

@@ -65,8 +65,32 @@ bool sendFocusEvents(const std::vector<Node*>& nodes, EventKind kind, FormInstan
 
 }  // namespace
 
+bool shown(const Node* n) {
+    for (; n; n = n->parent)
+        if (!n->visible) return false;
+    return true;
+}
+
+Node* defaultButton(FormInstance* f) {
+    for (Node* n : f->designOrder)
+        if (n->defaultButton && shown(n)) return n;
+    return nullptr;
+}
+
+std::vector<Node*> tabStops(FormInstance* f) {
+    const auto isStop = [](Node* n) {
+        return takesFocus(n) && n->visible && !(n->parent && takesFocus(n->parent));
+    };
+    std::vector<Node*> stops;
+    for (Node* n : f->tabOrder)
+        if (isStop(n)) stops.push_back(n);
+    for (Node* n : f->designOrder)
+        if (isStop(n) && !contains(f->tabOrder, n)) stops.push_back(n);
+    return stops;
+}
+
 void moveFocus(Node* requested, bool resendIfSame) {
-    if (!requested || !requested->alive() || !requested->canFocus) return;
+    if (!requested || !requested->alive() || !takesFocus(requested)) return;
     FormInstance* f = requested->form;
     Node* target = focusTargetOf(requested);
     const unsigned generation = ++f->focusGeneration;
@@ -93,6 +117,8 @@ void moveFocus(Node* requested, bool resendIfSame) {
         if (!contains(oldChain, *it)) gainers.push_back(*it);  // outermost first
 
     if (!sendFocusEvents(losers, EventKind::RemoveFocus, f, generation)) return;
+    // In keyboard mode every display marks the focus, so the object that loses it shows again.
+    if (f->focus && state().keyboardMode()) markDirty(f->focus);
     f->focus = target;
     markDirty(target);
     sendFocusEvents(gainers, EventKind::SetFocus, f, generation);
@@ -133,7 +159,7 @@ Node* nearest(Node* n, ObjectClass cls) {
 
 Node* nearestFocusable(Node* n) {
     for (; n; n = n->parent)
-        if (n->canFocus && n->visible) return n;
+        if (detail::takesFocus(n) && n->visible) return n;
     return nullptr;
 }
 
@@ -155,23 +181,11 @@ void pushButton(Node* button) {
     detail::sendTo(button, EventKind::PushButton, e);
 }
 
-// The tab stops of a form in design order: objects that can hold the focus, not counting a list
-// object whose field is the stop.
-std::vector<Node*> tabStops(FormInstance* f) {
-    std::vector<Node*> stops;
-    for (Node* n : f->designOrder) {
-        if (!n->canFocus || !n->visible) continue;
-        if (n->parent && n->parent->canFocus) continue;
-        stops.push_back(n);
-    }
-    return stops;
-}
-
 void moveTab(FormInstance* f, bool backwards) {
-    const std::vector<Node*> stops = tabStops(f);
+    const std::vector<Node*> stops = detail::tabStops(f);
     if (stops.empty()) return;
     Node* current = f->focus;
-    if (current && current->parent && current->parent->canFocus) current = current->parent;
+    if (current && current->parent && detail::takesFocus(current->parent)) current = current->parent;
     auto it = std::find(stops.begin(), stops.end(), current);
     std::size_t i = 0;
     if (it != stops.end()) {
@@ -252,6 +266,15 @@ void listKey(Node* list, std::string_view vk) {
     if (next != sel) l.setListSelection(next);
 }
 
+// Keyboard mode: the shown push button whose shortcut Alt with this key is, or null.
+Node* shortcutButton(FormInstance* f, std::string_view vk) {
+    const char c = keys::characterOf(vk);
+    if (c == 0) return nullptr;
+    for (Node* n : f->designOrder)
+        if (n->cls == ObjectClass::Button && n->shortcut == c && detail::shown(n)) return n;
+    return nullptr;
+}
+
 // The window's close request ends the wait on a form; a form that nobody waits on closes.
 void requestClose(FormInstance* f) {
     if (f->wait->waiting)
@@ -272,6 +295,8 @@ void mousePress(Form form, Point p, bool doubleClick) {
     FormInstance* f = instanceOf(form);
     if (!f) return;
     FormScope scope(f);
+    // A press anywhere ends a search, as a click outside a text field ends typing into it.
+    detail::closeSearch(f);
     Node* hit = hitNode(f->root.get(), p);
     f->capture = hit;
     if (!hit) return;
@@ -320,25 +345,41 @@ void key(Form form, std::string_view vk, Modifiers m) {
     FormInstance* f = instanceOf(form);
     if (!f) return;
     FormScope scope(f);
+    // An open search line takes the keys it acts on before any handler: they are typing.
+    if (f->search.list && detail::searchKey(f, vk, m)) return;
     Node* target = f->focus ? f->focus : f->root.get();
     Event e(EventKind::KeyPhysical, detail::handleOf(target));
     e.setKey(String(vk), m);
     detail::bubble(target, EventKind::KeyPhysical, e);
     if (f->closed || e.isDefaultDisabled()) return;
     Node* focus = f->focus;
+    const bool keyboardMode = detail::state().keyboardMode();
+    const bool onButton = focus && focus->cls == ObjectClass::Button;
     if (vk == "VK_TAB") {
         moveTab(f, m.shift);
     } else if (vk == "VK_ESCAPE") {
         // Escape leaves a dialog as its window's close button does, from wherever the focus is.
         // A form that nobody waits on is a main window, which Escape does not close.
         if (f->wait->waiting) requestClose(f);
-    } else if (!focus) {
-        return;
-    } else if (focus->cls == ObjectClass::Button && (vk == "VK_RETURN" || vk == "VK_SPACE")) {
+    } else if (Node* command = keyboardMode && m.alt && !m.ctrl ? shortcutButton(f, vk) : nullptr) {
+        pushButton(command);
+    } else if (onButton && (vk == "VK_RETURN" || vk == "VK_SPACE")) {
         pushButton(focus);
-    } else if (focus->cls == ObjectClass::List && !m.ctrl && !m.alt) {
+    } else if (Node* button = keyboardMode && vk == "VK_RETURN" ? detail::defaultButton(f) : nullptr) {
+        pushButton(button);
+    } else if (focus && focus->cls == ObjectClass::List && m.ctrl && !m.alt && vk == "VK_F") {
+        detail::openSearch(focus);
+    } else if (focus && focus->cls == ObjectClass::List && !m.ctrl && !m.alt) {
         listKey(focus, vk);
     }
+}
+
+void text(Form form, std::string_view typed) {
+    if (!Runtime::instance().checkFormThread("input::text")) return;
+    FormInstance* f = instanceOf(form);
+    if (!f || !f->search.list) return;
+    FormScope scope(f);
+    detail::searchText(f, typed);
 }
 
 void closeRequest(Form form) {

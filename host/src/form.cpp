@@ -56,6 +56,9 @@ OpenResult build(FormInstance& f, const FormDesign& design) {
         node->rows = detail::rowsFor(row.rect.height);
         if (row.cls == ObjectClass::List) node->anchor->list = node.get();
         node->canFocus = row.focus;
+        node->keyboardFocus = row.keyboardFocus;
+        node->shortcut = static_cast<char>(std::toupper(static_cast<unsigned char>(row.shortcut)));
+        node->defaultButton = row.defaultButton;
         node->visible = row.visible;
         node->value = row.value;
         node->look = row.look;
@@ -67,6 +70,13 @@ OpenResult build(FormInstance& f, const FormDesign& design) {
             root->rect = row.rect;
             root->rows = detail::rowsFor(row.rect.height);
         }
+    }
+    for (const std::string& name : design.tabOrder) {
+        auto it = std::find_if(f.designOrder.begin(), f.designOrder.end(),
+                               [&](Node* n) { return detail::equalsNoCase(n->name, name); });
+        if (it == f.designOrder.end())
+            return OpenResult::failure("the tab order names an unknown object '" + name + "'");
+        f.tabOrder.push_back(*it);
     }
     return OpenResult::success();
 }
@@ -88,12 +98,8 @@ void sendOpenEvents(FormInstance& f) {
 }
 
 void giveInitialFocus(FormInstance& f) {
-    for (Node* n : f.designOrder) {
-        if (n->canFocus && n->visible && !(n->parent && n->parent->canFocus)) {
-            detail::moveFocus(n, false);
-            return;
-        }
-    }
+    const std::vector<Node*> stops = detail::tabStops(&f);
+    if (!stops.empty()) detail::moveFocus(stops.front(), false);
 }
 
 OpenResult openInstance(Form& handle, const FormDefinition& def, std::shared_ptr<detail::Module> module) {
@@ -208,6 +214,8 @@ String Form::wait() {
             --waits;
         }
     } reset{*w, waits};
+    // A copy, since the hook may replace itself.
+    if (const Runtime::WaitStarting hook = detail::state().waitStarting) hook(*this);
     detail::state().display->runModal(*this, [&] {
         return w->returned || w->closeRequested || w->quit || !root.isValid();
     });
@@ -233,6 +241,18 @@ std::vector<UIObject> Form::objects() const {
     if (FormInstance* f = instanceOf(root_))
         for (Node* n : f->designOrder) all.push_back(detail::handleOf(n));
     return all;
+}
+
+std::vector<UIObject> Form::tabStops() const {
+    std::vector<UIObject> stops;
+    if (FormInstance* f = instanceOf(root_))
+        for (Node* n : detail::tabStops(f)) stops.push_back(detail::handleOf(n));
+    return stops;
+}
+
+UIObject Form::defaultButton() const {
+    FormInstance* f = instanceOf(root_);
+    return detail::handleOf(f ? detail::defaultButton(f) : nullptr);
 }
 
 UIObject Form::focusObject() const {

@@ -70,6 +70,10 @@ struct Node : ListCore {
     std::string name;
     Rect rect;
     bool canFocus = false;
+    // What the object does in keyboard mode only (DesignRow).
+    bool keyboardFocus = false;
+    char shortcut = 0;
+    bool defaultButton = false;
     bool visible = true;
     String value;
     Look look;
@@ -112,12 +116,23 @@ struct TypeAhead {
     std::chrono::milliseconds last{};
 };
 
+// The search line of a list (Ctrl+F): the list it searches, what has been typed into it, and
+// where the current item stands among the items that contain that text.
+struct ListSearch {
+    Node* list = nullptr;  // null while no search line is open
+    std::string text;
+    LongInt match = 0;  // the current item's place among the matches, from 1; 0 when none
+    LongInt matches = 0;
+    std::vector<LongInt> hits;  // the matches' positions, kept so that each step reuses the room
+};
+
 struct FormInstance {
     std::unique_ptr<Node> root;
     std::shared_ptr<Module> module;  // keeps the form's code loaded while the form exists
     String title;
     WindowFrame frame = WindowFrame::Dialog;
     std::vector<Node*> designOrder;  // every object but the form, in design order
+    std::vector<Node*> tabOrder;     // the design's own order of tab stops; empty: design order
 
     bool closed = false;
     bool shown = false;  // the display knows the form
@@ -128,6 +143,7 @@ struct FormInstance {
     Node* capture = nullptr;  // the object that received the last press
     unsigned focusGeneration = 0;
     TypeAhead typeAhead;
+    ListSearch search;
 
     LongInt paints = 0;
     bool dirty = false;                 // something changed since the last paint
@@ -171,8 +187,14 @@ struct RuntimeState {
     bool updatesHeld = false;
     int waits = 0;  // Form::wait calls running, one inside another
     Runtime::Clock clock;  // empty: the steady clock
+    Runtime::WaitStarting waitStarting;
     // The thread that set the display up; no thread's id until one has. Read from any thread.
     std::atomic<std::thread::id> formThread{};
+    // Who asks for keyboard mode: the application, the user's environment, a screen reader.
+    bool keyboardAsked = false;
+    bool keyboardInEnvironment = false;
+    bool screenReader = false;
+    bool keyboardMode() const { return keyboardAsked || keyboardInEnvironment || screenReader; }
 };
 
 RuntimeState& state();
@@ -183,6 +205,17 @@ std::shared_ptr<ModuleLoader> loader();
 inline Node* liveNode(const Anchor* a) { return a ? a->node : nullptr; }
 
 inline bool Node::alive() const { return form != nullptr && !form->closed; }
+
+// Whether the object can hold the focus now: some objects take it in keyboard mode only.
+inline bool takesFocus(const Node* n) { return n->canFocus || (n->keyboardFocus && state().keyboardMode()); }
+
+// The objects that Tab visits, in the order it visits them: those that can hold the focus now
+// and are visible, not counting a list object whose field is the stop.
+std::vector<Node*> tabStops(FormInstance* f);
+// Whether an object and everything around it is shown.
+bool shown(const Node* n);
+// The form's default button, which Enter pushes in keyboard mode, while it is shown; or null.
+Node* defaultButton(FormInstance* f);
 
 // Makes a node's handles stop working, when its form closes or the node goes away.
 inline void detachAnchor(Node* n) {
@@ -241,6 +274,15 @@ void bubble(Node* target, EventKind event, Event& e);
 // Moves the focus to the object (into a list field's list object). With resendIfSame, a move
 // onto the object that already holds the focus runs its setFocus again.
 void moveFocus(Node* target, bool resendIfSame);
+
+// The search line of the focused list (search.cpp). openSearch opens it on a list; while it is
+// open, searchKey takes the keys it acts on (true) and closes it for any other key, which then
+// takes its usual course (false), and searchText takes typed characters. closeSearch closes it,
+// leaving the current item where the search put it.
+void openSearch(Node* list);
+bool searchKey(FormInstance* f, std::string_view vk, Modifiers m);
+void searchText(FormInstance* f, std::string_view typed);
+void closeSearch(FormInstance* f);
 
 // A copy of a picture that a module handed over, in memory the runtime owns, shared with every
 // other picture of the same pixels.

@@ -212,7 +212,12 @@ String UIObject::accessibleName() const {
 
 bool UIObject::canFocus() const {
     Node* n = node();
-    return n && n->canFocus;
+    return n && detail::takesFocus(n);
+}
+
+char UIObject::shortcut() const {
+    Node* n = node();
+    return n ? n->shortcut : 0;
 }
 
 bool UIObject::focus() const {

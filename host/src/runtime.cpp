@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <dlfcn.h>
 #include <initializer_list>
 #include <string_view>
@@ -62,12 +63,26 @@ private:
 
 }  // namespace
 
+namespace {
+
+// Whether the user's environment asks for keyboard mode: QX_KEYBOARD set to 1, on, yes or true,
+// in any case.
+bool environmentAsksForKeyboard() {
+    const char* v = std::getenv("QX_KEYBOARD");
+    if (!v) return false;
+    const std::string value = lower(v);
+    return value == "1" || value == "on" || value == "yes" || value == "true";
+}
+
+}  // namespace
+
 RuntimeState& state() {
     static RuntimeState* s = [] {
         auto* st = new RuntimeState;  // never destroyed: modules may still refer to it at exit
         st->display = std::make_unique<NoDisplay>(
             "no display has been set up in this program: install one (qx::headless::install(), "
             "qx::qt::install(), Runtime::setDisplay) or run the program through a qx::program::Session");
+        st->keyboardInEnvironment = environmentAsksForKeyboard();
         return st;
     }();
     return *s;
@@ -176,6 +191,11 @@ void msgStop(const String& title, const String& text) {
     state().display->messageBox(MessageKind::Stop, title, text);
 }
 
+void announce(const Form& form, const String& text) {
+    if (!Runtime::instance().checkFormThread("announce")) return;
+    if (form.isOpen()) state().display->announce(form, text);
+}
+
 Runtime::Runtime() = default;
 
 Runtime& Runtime::instance() {
@@ -236,6 +256,8 @@ std::filesystem::path Runtime::defaultModuleFolder() {
 
 void Runtime::setClock(Clock clock) { state().clock = std::move(clock); }
 
+void Runtime::setWaitStarting(WaitStarting hook) { state().waitStarting = std::move(hook); }
+
 std::chrono::milliseconds Runtime::now() const {
     if (state().clock) return state().clock();
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
@@ -259,6 +281,33 @@ std::size_t Runtime::openLibraryCount() const { return state().libraries.size();
 MouseShape Runtime::mouseShape() const { return state().mouse; }
 
 bool Runtime::updatesHeld() const { return state().updatesHeld; }
+
+namespace {
+
+// Keyboard mode changes what the displays show on every form (focus marks, shortcuts, which
+// objects take the focus), so each open form is painted again.
+void changeKeyboardMode(bool& source, bool on) {
+    detail::RuntimeState& s = state();
+    const bool before = s.keyboardMode();
+    source = on;
+    if (s.keyboardMode() == before) return;
+    for (auto& f : s.open)
+        if (f->root && !f->root->children.empty()) detail::markAllRows(f->root->children.front().get());
+}
+
+}  // namespace
+
+void Runtime::setKeyboardMode(bool on) {
+    if (checkFormThread("Runtime::setKeyboardMode")) changeKeyboardMode(state().keyboardAsked, on);
+}
+
+bool Runtime::keyboardMode() const { return state().keyboardMode(); }
+
+void Runtime::setScreenReaderRunning(bool running) {
+    if (checkFormThread("Runtime::setScreenReaderRunning")) changeKeyboardMode(state().screenReader, running);
+}
+
+bool Runtime::screenReaderRunning() const { return state().screenReader; }
 
 void Runtime::closeAll() {
     if (!checkFormThread("Runtime::closeAll")) return;

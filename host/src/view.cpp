@@ -1,4 +1,7 @@
 // What a display reads of the runtime: paints, the changes since the last one, list rows in view.
+#include <cctype>
+#include <string>
+
 #include "node.hpp"
 #include "qx/display.hpp"
 
@@ -67,5 +70,37 @@ LongInt listVisibleRows(const UIObject& list) {
     Node* n = detail::nodeOf(list);
     return n ? n->visibleRows() : 0;
 }
+
+namespace {
+
+// The first Text inside o, in design order, whose caption holds the letter, or null.
+Node* captionWith(Node* o, char letter, std::size_t& at) {
+    for (auto& c : o->children) {
+        if (c->cls == ObjectClass::Text) {
+            const std::string& v = c->value;
+            for (std::size_t i = 0; i < v.size(); ++i)
+                if (std::toupper(static_cast<unsigned char>(v[i])) == static_cast<unsigned char>(letter)) {
+                    at = i;
+                    return c.get();
+                }
+        }
+        if (Node* inner = captionWith(c.get(), letter, at)) return inner;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::size_t shortcutMark(const UIObject& caption) {
+    Node* n = detail::nodeOf(caption);
+    if (!n || n->cls != ObjectClass::Text || !detail::state().keyboardMode()) return std::string::npos;
+    Node* button = n->parent;
+    while (button && button->cls != ObjectClass::Button) button = button->parent;
+    if (!button || button->shortcut == 0) return std::string::npos;
+    std::size_t at = 0;
+    return captionWith(button, button->shortcut, at) == n ? at : std::string::npos;
+}
+
+bool showsFocus() { return detail::state().keyboardMode(); }
 
 }  // namespace qx::view

@@ -124,6 +124,9 @@ Logical QxUtilsLibrary::selectOne(const OneListTitles* titles, std::string_view 
         dialog["Selections_Label"].setValue(titles->selectionsTitle);
     }
     qx_arrayToList(list, selectionsList, true);
+    // In keyboard mode the dialog opens with the focus in its list; with its first item current
+    // as well, Enter right away picks that item.
+    if (Runtime::instance().keyboardMode() && list.listSelection() == 0) list.setListSelection(1);
     list.setScroll(Point(0, 0));
     if (titles) qx_setSmooth(false);
 

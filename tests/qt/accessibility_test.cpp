@@ -8,10 +8,11 @@
 #include <sstream>
 
 #include "demo/design.hpp"
+#include "lists.hpp"
 #include "qt_fixture.hpp"
 #include "qx/display.hpp"
 #include "qx/runtime.hpp"
-#include "qx/script/user.hpp"
+#include "host/qt/src/accessible.hpp"
 
 namespace qxtest {
 namespace {
@@ -39,6 +40,7 @@ std::string statesOf(const QAccessible::State& s) {
     std::string out;
     if (s.focusable) out += " focusable";
     if (s.focused) out += " focused";
+    if (s.defaultButton) out += " default";
     if (s.disabled) out += " disabled";
     if (s.readOnly) out += " readOnly";
     if (s.selected) out += " selected";
@@ -94,10 +96,31 @@ std::vector<std::string> numbers() {
     return v;
 }
 
-// The events Qt's accessibility layer receives while a test listens, one line each.
+// Every interface below `i` that says it is focused, items included, by name.
+void focusedBelow(QAccessibleInterface* i, std::vector<std::string>& out) {
+    if (i->state().focused) out.push_back(roleName(i->role()) + " \"" + text(i->text(QAccessible::Name)) + "\"");
+    for (int c = 0; c < i->childCount(); ++c) focusedBelow(i->child(c), out);
+}
+
+// What every open window tells a reader is focused.
+std::vector<std::string> focusedEverywhere() {
+    std::vector<std::string> out;
+    for (const Form& form : Runtime::instance().openForms())
+        focusedBelow(QAccessible::queryAccessibleInterface(display().window(form)), out);
+    return out;
+}
+
+// The events Qt's accessibility layer receives while a test listens, one line each, and those
+// the display sends the bus itself.
 std::vector<std::string>& heard() {
     static std::vector<std::string> lines;
     return lines;
+}
+
+std::string named(QAccessibleInterface* i) {
+    std::string line = roleName(i->role()) + " \"" + text(i->text(QAccessible::Name)) + "\"";
+    if (i->role() == QAccessible::ListItem) line += " in \"" + text(i->parent()->text(QAccessible::Name)) + "\"";
+    return line;
 }
 
 void listen(QAccessibleEvent* e) {
@@ -105,9 +128,10 @@ void listen(QAccessibleEvent* e) {
     std::string line;
     switch (e->type()) {
         case QAccessible::Focus: line = "Focus"; break;
-        case QAccessible::Selection: line = "Selection"; break;
-        case QAccessible::ObjectCreated: line = "Created"; break;
-        case QAccessible::ObjectReorder: line = "Reorder"; break;
+        case QAccessible::Selection: line = "Selected"; break;
+        case QAccessible::SelectionRemove: line = "Unselected"; break;
+        case QAccessible::NameChanged: line = "Renamed"; break;
+        case QAccessible::TextUpdated: line = "Text"; break;
         case QAccessible::StateChanged: {
             const auto* s = static_cast<QAccessibleStateChangeEvent*>(e);
             line = s->changedStates().disabled ? (i->state().disabled ? "Disabled" : "Enabled") : "State";
@@ -115,9 +139,34 @@ void listen(QAccessibleEvent* e) {
         }
         default: line = "event " + std::to_string(static_cast<int>(e->type()));
     }
-    line += " " + roleName(i->role()) + " \"" + text(i->text(QAccessible::Name)) + "\"";
-    if (i->role() == QAccessible::ListItem) line += " in \"" + text(i->parent()->text(QAccessible::Name)) + "\"";
-    heard().push_back(line);
+    heard().push_back(line + " " + named(i));
+}
+
+void listenToBus(const qt::BusEvent& e) {
+    switch (e.kind) {
+        case qt::BusEvent::Kind::ChildAdded:
+        case qt::BusEvent::Kind::ChildRemoved: {
+            const bool added = e.kind == qt::BusEvent::Kind::ChildAdded;
+            heard().push_back(std::string(added ? "add " : "remove ") + std::to_string(e.index) + " \"" +
+                              text(e.child->text(QAccessible::Name)) + "\" " + (added ? "to" : "from") + " \"" +
+                              text(e.object->text(QAccessible::Name)) + "\"");
+            break;
+        }
+        case qt::BusEvent::Kind::DescriptionChanged:
+            heard().push_back("Described " + named(e.object) + ": " + text(e.text));
+            break;
+    }
+}
+
+// What a test heard, but of the windows themselves (shown, activated), which Qt tells as the
+// platform sends them.
+std::vector<std::string> toldOfObjects() {
+    std::vector<std::string> told;
+    for (const std::string& line : heard())
+        if (line.find(" Dialog \"") == std::string::npos && line.find(" Window \"") == std::string::npos)
+            told.push_back(line);
+    heard().clear();
+    return told;
 }
 
 // A screen reader switches the platform's accessibility on; the test does it by hand, through
@@ -135,12 +184,15 @@ protected:
     }
     void TearDown() override {
         QAccessible::installUpdateHandler(nullptr);
+        qt::installBusListener(nullptr);
         setListening(false);
+        Runtime::instance().setKeyboardMode(false);
         QtTest::TearDown();
     }
     // Listens to the events from now on, as a screen reader would.
     void startListening() {
         QAccessible::installUpdateHandler(listen);
+        qt::installBusListener(listenToBus);
         ASSERT_NE(QGuiApplicationPrivate::platformIntegration()->accessibility(), nullptr);
         setListening(true);
         heard().clear();
@@ -150,89 +202,243 @@ protected:
         return open(demo);
     }
     QWidget* activeWindow() { return window(Runtime::instance().activeForm()); }
+    QAccessibleInterface* activeTree() { return QAccessible::queryAccessibleInterface(activeWindow()); }
 };
 
-TEST_F(AccessibilityTest, TheDemonstrationIsAWindowOfButtonsAndItsResultField) {
-    Form demo = openDemo();
-    EXPECT_EQ(treeOf(window(demo)), (std::vector<std::string>{
-        "Window \"Multi-Selection List Example\" focusable focused (1)",
-        "  Pane \"\" (5)",
-        "    EditableText \"\" focusable focused readOnly (0)",
-        "    Button \"Press for qx_selectItems Demo\" (0)",
-        "    Button \"Press for qx_selectItem Demo\" (0)",
-        "    Button \"Press for qx_selectTitledItems Demo\" (0)",
-        "    Button \"Press for qx_selectTitledItem Demo\" (0)",
-    }));
-    demo["Selection"].setValue("Cancelled");
-    QAccessibleInterface* field = QAccessible::queryAccessibleInterface(window(demo))->child(0)->child(0);
-    EXPECT_EQ(text(field->text(QAccessible::Value)), "Cancelled");
-}
-
-// Each dialog as the demonstration opens it: its window, its lists with their items and labels,
-// and its buttons, named by their captions or, for the image buttons, by what they do.
-TEST_F(AccessibilityTest, TheDialogsShowTheirListsItemsAndButtons) {
+// The trees a reader finds, in keyboard mode, as a screen reader has it: the objects in reading
+// order, exactly one of them focused, OK the default button, the demonstration's field named and
+// readable, and a dialog with a blank title named by its form.
+TEST_F(AccessibilityTest, TheTreesStandInReadingOrderWithOneFocusedObject) {
+    Runtime::instance().setKeyboardMode(true);
     struct Case {
-        const char* button;
+        const char* button;  // of the demonstration, or none for the demonstration itself
         std::vector<std::string> tree;
-        std::vector<std::pair<const char*, std::vector<std::string>>> lists;
+        std::vector<std::string> focused;
     };
     const Case cases[] = {
-        {"#BUTTON8",
+        {nullptr,
          {
-             "Dialog \"Multiple Selected Example\" focusable (1)",
+             "Window \"Multi-Selection List Example\" focusable (1)",
+             "  Pane \"\" (5)",
+             "    EditableText \"Selection\" focusable focused readOnly (0)",
+             "    Button \"Press for qx_selectItems Demo\" focusable (0)",
+             "    Button \"Press for qx_selectTitledItems Demo\" focusable (0)",
+             "    Button \"Press for qx_selectItem Demo\" focusable (0)",
+             "    Button \"Press for qx_selectTitledItem Demo\" focusable (0)",
+         },
+         {"EditableText \"Selection\""}},
+        {"#BUTTON4",
+         {
+             "Dialog \"Multiple List Selection Dialog\" focusable (1)",
              "  Pane \"\" (9)",
-             "    Button \"Remove All\" (0)",
-             "    Button \"Swap Lists\" (0)",
-             "    Button \"Select All\" (0)",
-             "    Button \"OK\" focusable (0)",
+             "    Grouping \"\" (2)",
+             "      StaticText \"Available:\" readOnly (0)",
+             "      List \"Available:\" focusable focused (20)",
+             "    Grouping \"\" (2)",
+             "      StaticText \"Selected:\" readOnly (0)",
+             "      List \"Selected:\" focusable (1)",
+             "    Button \"OK\" focusable default (0)",
              "    Button \"Cancel\" focusable (0)",
              "    Button \"Add\" (0)",
              "    Button \"Remove\" disabled (0)",
-             "    Grouping \"\" (2)",
-             "      List \"Test Available Title:\" focusable focused (20)",
-             "      StaticText \"Test Available Title:\" readOnly (0)",
-             "    Grouping \"\" (2)",
-             "      List \"Test Selected Title:\" focusable (1)",
-             "      StaticText \"Test Selected Title:\" readOnly (0)",
+             "    Button \"Select All\" (0)",
+             "    Button \"Swap Lists\" (0)",
+             "    Button \"Remove All\" (0)",
          },
-         {{"Test Available Title:", numbers()}, {"Test Selected Title:", {"Testing"}}}},
+         {"List \"Available:\""}},
         {"#BUTTON10",
          {
              "Dialog \"qx_selectTitledItem Demo\" focusable (1)",
              "  Pane \"\" (3)",
-             "    Button \"Cancel\" focusable focused (0)",
-             "    Button \"OK\" focusable (0)",
              "    Grouping \"\" (2)",
-             "      List \"Selections Title:\" focusable (20)",
              "      StaticText \"Selections Title:\" readOnly (0)",
+             "      List \"Selections Title:\" focusable (20)",
+             "    Button \"Cancel\" focusable (0)",
+             "    Button \"OK\" focusable default (0)",
          },
-         {{"Selections Title:", numbers()}}},
+         {"ListItem \"1\""}},
     };
     Form demo = openDemo();
+    demo["Selection"].setValue("Cancelled");
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.button);
-        then([&] { click(demo[c.button]); });
+        SCOPED_TRACE(c.button ? c.button : "the demonstration");
+        if (c.button) then([&] { click(demo[c.button]); });
         then([&] {
-            QWidget* dialog = activeWindow();
-            EXPECT_EQ(treeOf(dialog), c.tree);
-            QAccessibleInterface* root = QAccessible::queryAccessibleInterface(dialog);
-            for (const auto& [name, items] : c.lists) {
-                QAccessibleInterface* list = find(root, QAccessible::List, name);
-                ASSERT_NE(list, nullptr) << name;
-                EXPECT_EQ(itemNames(list), items);
-                // The caption is the list's label, both ways round.
-                const auto labels = list->relations(QAccessible::Label);
-                ASSERT_EQ(labels.size(), 1);
-                EXPECT_EQ(labels[0].first->role(), QAccessible::StaticText);
-                EXPECT_EQ(labels[0].first->text(QAccessible::Name), name);
-                const auto labelled = labels[0].first->relations(QAccessible::Labelled);
-                ASSERT_EQ(labelled.size(), 1);
-                EXPECT_EQ(labelled[0].first, list);
+            std::vector<std::string> tree = treeOf(activeWindow());
+            if (!c.button) {
+                // The field's value, which a reader reads through its text too.
+                ASSERT_EQ(tree.size(), c.tree.size());
+                EXPECT_EQ(tree[2], "    EditableText \"Selection\" = \"Cancelled\" focusable focused readOnly (0)");
+                tree[2] = c.tree[2];
+                QAccessibleTextInterface* t = activeTree()->child(0)->child(0)->textInterface();
+                ASSERT_NE(t, nullptr);
+                EXPECT_EQ(text(t->text(0, t->characterCount())), "Cancelled");
             }
-            click(Runtime::instance().activeForm()["cancel_button"]);
+            EXPECT_EQ(tree, c.tree);
+            // One object focused in every window, the opener's included; the dialog's items too.
+            EXPECT_EQ(focusedEverywhere(), c.focused);
+            if (c.button) click(Runtime::instance().activeForm()["cancel_button"]);
         });
         display().run();
     }
+}
+
+// The lists with their items and labels, and the buttons named by their captions or, for the
+// image buttons, by what they do. A list offers itself as a table of one column, as Qt's own
+// list views do, its current item as the selected cell.
+TEST_F(AccessibilityTest, ListsShowTheirItemsAndLabelsAsTablesOfOneColumn) {
+    Form demo = openDemo();
+    then([&] { click(demo["#BUTTON8"]); });
+    then([&] {
+        const std::pair<const char*, std::vector<std::string>> lists[] = {
+            {"Test Available Title:", numbers()}, {"Test Selected Title:", {"Testing"}}};
+        for (const auto& [name, items] : lists) {
+            QAccessibleInterface* list = find(activeTree(), QAccessible::List, name);
+            ASSERT_NE(list, nullptr) << name;
+            EXPECT_EQ(itemNames(list), items);
+            const auto labels = list->relations(QAccessible::Label);
+            ASSERT_EQ(labels.size(), 1);
+            EXPECT_EQ(labels[0].first->role(), QAccessible::StaticText);
+            EXPECT_EQ(labels[0].first->text(QAccessible::Name), name);
+            const auto labelled = labels[0].first->relations(QAccessible::Labelled);
+            ASSERT_EQ(labelled.size(), 1);
+            EXPECT_EQ(labelled[0].first, list);
+            QAccessibleTableInterface* table = list->tableInterface();
+            ASSERT_NE(table, nullptr);
+            EXPECT_EQ(table->rowCount(), static_cast<int>(items.size()));
+            EXPECT_EQ(table->columnCount(), 1);
+            EXPECT_EQ(table->cellAt(0, 0), list->child(0));
+            QAccessibleTableCellInterface* cell = list->child(0)->tableCellInterface();
+            ASSERT_NE(cell, nullptr);
+            EXPECT_EQ(cell->rowIndex(), 0);
+            EXPECT_EQ(cell->table(), list);
+        }
+        UIObject available = Runtime::instance().activeForm()["Available.theList"];
+        available.setListSelection(4);
+        QAccessibleTableInterface* table = find(activeTree(), QAccessible::List, "Test Available Title:")->tableInterface();
+        EXPECT_EQ(table->selectedRows(), QList<int>{3});
+        ASSERT_EQ(table->selectedCells().size(), 1);
+        EXPECT_EQ(text(table->selectedCells().front()->text(QAccessible::Name)), "4");
+        click(Runtime::instance().activeForm()["cancel_button"]);
+    });
+    display().run();
+}
+
+// After each kind of change of the lists a reader reads the true tree, from scratch and from
+// what it kept: every interface it was shown is still at the row of its own item, with that
+// item's text, or is gone. The changes are told as AT-SPI takes them: a move as one removal and
+// one addition at their rows, a command that changes a whole list as one "list changed" (-1).
+// The item that loses the highlight is told it is no longer selected, the focus where it ends,
+// and a move with its confirmation.
+TEST_F(AccessibilityTest, AfterEachKindOfMoveAReaderReadsTheTrueLists) {
+    Runtime::instance().setKeyboardMode(true);
+    struct Case {
+        const char* what;
+        std::function<void(Form&)> act;
+        std::vector<std::string> told;
+    };
+    const auto keys = [this](Qt::Key key, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        return [this, key, m](Form& dialog) { keyClick(dialog, key, m); };
+    };
+    const char* available = "\"Test Available Title:\"";
+    const char* selected = "\"Test Selected Title:\"";
+    const auto in = [](const char* item, const char* list) { return std::string("\"") + item + "\" in " + list; };
+    const std::vector<Case> cases = {
+        {"Alt+Right moves the current item", keys(Qt::Key_Right, Qt::AltModifier),
+         {std::string("remove 2 \"3\" from ") + available, std::string("add 0 \"3\" to ") + selected,
+          "Selected ListItem " + in("4", available), "Focus ListItem " + in("4", available)}},
+        {"Insert moves the next", keys(Qt::Key_Insert),
+         {std::string("remove 2 \"4\" from ") + available, std::string("add 1 \"4\" to ") + selected,
+          "Selected ListItem " + in("5", available), "Focus ListItem " + in("5", available)}},
+        // Its first click moves the focus into Selected, whose last item it makes current.
+        {"a double click moves the last item of Selected back",
+         [this](Form& dialog) { doubleClick(dialog, pixelsOf(dialog["Selected.theList"]).topLeft() + QPoint(20, 50)); },
+         {"Unselected ListItem " + in("5", available), "Selected ListItem " + in("Testing", selected),
+          "Disabled Button \"Add\"", "Enabled Button \"Remove\"", "Focus ListItem " + in("Testing", selected),
+          std::string("add 18 \"Testing\" to ") + available, std::string("remove 2 \"Testing\" from ") + selected,
+          "Selected ListItem " + in("4", selected), "Focus ListItem " + in("4", selected)}},
+        // The items the reader was shown are gone from both lists, and with them the current one.
+        {"Select All", keys(Qt::Key_A, Qt::AltModifier),
+         {std::string("remove -1 \"1\" from ") + available, std::string("add -1 \"1\" to ") + selected,
+          "Selected ListItem " + in("1", selected), "Focus ListItem " + in("1", selected)}},
+        {"Swap Lists", keys(Qt::Key_W, Qt::AltModifier),
+         {std::string("add -1 \"1\" to ") + available, std::string("remove -1 \"1\" from ") + selected,
+          "Selected ListItem " + in("1", available), "Disabled Button \"Remove\"",
+          "Focus List " + std::string(selected)}},
+        // Selected is empty already, so Available keeps its items: only the focus moves.
+        {"Remove All", keys(Qt::Key_R, Qt::AltModifier),
+         {"Enabled Button \"Add\"", "Focus ListItem " + in("1", available)}},
+    };
+    Form demo = openDemo();
+    then([&] { click(demo["#BUTTON8"]); });
+    then([&] {
+        startListening();
+        Form dialog = Runtime::instance().activeForm();
+        for (int i = 0; i < 3; ++i) keyClick(dialog, Qt::Key_Down);
+    });
+    // What a reader that walked both lists kept: each item's interface by its id, with its text.
+    std::vector<std::pair<QAccessible::Id, std::string>> kept;
+    const auto walk = [&] {
+        kept.clear();
+        for (const char* name : {"Test Available Title:", "Test Selected Title:"}) {
+            QAccessibleInterface* list = find(activeTree(), QAccessible::List, name);
+            for (int i = 0; i < list->childCount(); ++i)
+                kept.emplace_back(QAccessible::uniqueId(list->child(i)), text(list->child(i)->text(QAccessible::Name)));
+        }
+    };
+    then([&] {
+        walk();
+        heard().clear();
+    });
+    for (const Case& c : cases) {
+        then([&] {
+            Form dialog = Runtime::instance().activeForm();
+            c.act(dialog);
+        });
+        then([&] {
+            SCOPED_TRACE(c.what);
+            Form dialog = Runtime::instance().activeForm();
+            EXPECT_EQ(toldOfObjects(), c.told);
+            for (const char* path : {"Available", "Selected"}) {
+                const UIObject list = dialog[std::string(path) + ".theList"];
+                QAccessibleInterface* tree = find(activeTree(), QAccessible::List,
+                                                  QString::fromStdString(dialog[std::string(path) + "_Label"].value()));
+                ASSERT_NE(tree, nullptr) << path;
+                EXPECT_EQ(itemNames(tree), qx::testsupport::itemsOf(list)) << path;
+            }
+            for (const auto& [id, name] : kept) {
+                QAccessibleInterface* i = QAccessible::accessibleInterface(id);
+                if (!i) continue;
+                ASSERT_TRUE(i->isValid()) << name;
+                EXPECT_EQ(text(i->text(QAccessible::Name)), name);
+                const int row = i->parent()->indexOfChild(i);
+                ASSERT_GE(row, 0) << name;
+                EXPECT_EQ(text(i->parent()->child(row)->text(QAccessible::Name)), name);
+            }
+            const std::vector<std::string> focused = focusedEverywhere();
+            EXPECT_EQ(focused.size(), 1u) << ::testing::PrintToString(focused);
+            walk();
+            heard().clear();
+        });
+    }
+    // A move is confirmed in the description of the focus it leaves behind, which a reader speaks
+    // with it; the next change of the focus takes it away.
+    then([&] {
+        Form dialog = Runtime::instance().activeForm();
+        keyClick(dialog, Qt::Key_Down);
+        keyClick(dialog, Qt::Key_Right, Qt::AltModifier);
+    });
+    then([&] {
+        Form dialog = Runtime::instance().activeForm();
+        QAccessibleInterface* focus = activeTree()->focusChild();
+        ASSERT_NE(focus, nullptr);
+        EXPECT_EQ(text(focus->text(QAccessible::Name)), "3");
+        EXPECT_EQ(text(focus->text(QAccessible::Description)), "Moved 2 to Test Selected Title");
+        keyClick(dialog, Qt::Key_Down);
+        EXPECT_EQ(text(activeTree()->focusChild()->text(QAccessible::Description)), "");
+        click(dialog["cancel_button"]);
+    });
+    display().run();
 }
 
 // The current item is selected, and focused while its list has the focus; items out of view
@@ -245,8 +451,7 @@ TEST_F(AccessibilityTest, ItemsTellWhichIsCurrentAndWhichAreInView) {
         click(dialog["Available.theList"].form(), centreOf(dialog["Available.theList"]));
     });
     then([&] {
-        QAccessibleInterface* list = find(QAccessible::queryAccessibleInterface(activeWindow()), QAccessible::List,
-                                          "Available:");
+        QAccessibleInterface* list = find(activeTree(), QAccessible::List, "Available:");
         ASSERT_NE(list, nullptr);
         const LongInt current = Runtime::instance().activeForm()["Available.theList"].listSelection();
         ASSERT_GT(current, 0);
@@ -259,15 +464,15 @@ TEST_F(AccessibilityTest, ItemsTellWhichIsCurrentAndWhichAreInView) {
         QAccessibleInterface* shown = list->child(static_cast<int>(current - 1));
         EXPECT_EQ(list->childAt(shown->rect().center().x(), shown->rect().center().y()), shown);
         EXPECT_EQ(list->indexOfChild(list->child(19)), 19);
-        EXPECT_EQ(QAccessible::queryAccessibleInterface(activeWindow())->focusChild(),
-                  list->child(static_cast<int>(current - 1)));
+        EXPECT_EQ(activeTree()->focusChild(), list->child(static_cast<int>(current - 1)));
         click(Runtime::instance().activeForm()["cancel_button"]);
     });
     display().run();
 }
 
-// The command buttons and image buttons never take the focus, so a keyboard cannot reach them;
-// a reader presses them through their action, as a click would, and a disabled one offers none.
+// The command buttons and image buttons never take the focus, so a keyboard cannot reach them
+// but in keyboard mode; a reader presses them through their action, as a click would, and a
+// disabled one offers none.
 TEST_F(AccessibilityTest, AReaderPressesTheButtonsThatTheKeyboardCannotReach) {
     const auto press = [](QAccessibleInterface* button) {
         ASSERT_NE(button, nullptr);
@@ -276,7 +481,6 @@ TEST_F(AccessibilityTest, AReaderPressesTheButtonsThatTheKeyboardCannotReach) {
         ASSERT_EQ(action->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
         action->doAction(QAccessibleActionInterface::pressAction());
     };
-    const auto dialog = [this] { return QAccessible::queryAccessibleInterface(activeWindow()); };
     Form demo = openDemo();
     String selected;
     then([&] {
@@ -285,74 +489,42 @@ TEST_F(AccessibilityTest, AReaderPressesTheButtonsThatTheKeyboardCannotReach) {
     });
     then([&] {
         EXPECT_EQ(Runtime::instance().activeForm().name(), "Multiple_List_Selection_Dialog");
-        QAccessibleInterface* remove = find(dialog(), QAccessible::Button, "Remove");
+        QAccessibleInterface* remove = find(activeTree(), QAccessible::Button, "Remove");
         ASSERT_NE(remove, nullptr);
         EXPECT_TRUE(remove->actionInterface()->actionNames().isEmpty());
-        press(find(dialog(), QAccessible::Button, "Select All"));
+        press(find(activeTree(), QAccessible::Button, "Select All"));
     });
     then([&] {
         const UIObject list = Runtime::instance().activeForm()["Selected.theList"];
         EXPECT_EQ(list.listCount(), 21);
         for (LongInt i = 1; i <= list.listCount(); ++i) selected.append(i > 1 ? ", " : "").append(view::listItem(list, i));
-        press(find(dialog(), QAccessible::Button, "OK"));
+        press(find(activeTree(), QAccessible::Button, "OK"));
     });
     display().run();
     EXPECT_EQ(demo["Selection"].value(), selected);
 }
 
-// A reader hears what a keyboard user does: the item typed to, the item that moved and the list
-// it went to, the image buttons' state, and where the focus went.
-TEST_F(AccessibilityTest, AScriptedUserIsHeard) {
+// Items read while nobody listens are not followed through the changes that come before a reader
+// does; read again, each row shows its true item all the same.
+TEST_F(AccessibilityTest, ItemsReadWhileNobodyListensShowTheirRowsTrueItemsLater) {
     Form demo = openDemo();
-    startListening();
-    std::ostringstream out;
-    qt::QtDriver driver(display());
-    script::ScriptUser user(script::parse("click #BUTTON8\n"
-                                          "type \"1\"\n"
-                                          "type \"5\"\n"
-                                          "key VK_INSERT\n"
-                                          "key VK_TAB\n"
-                                          "click Swap\n"
-                                          "click cancel_button\n"),
-                            driver, out);
-    display().setUser([&] { return user.step(); });
+    then([&] { click(demo["#BUTTON4"]); });
+    then([&] {
+        QAccessibleInterface* list = find(activeTree(), QAccessible::List, "Available:");
+        ASSERT_EQ(itemNames(list), numbers());
+        Form dialog = Runtime::instance().activeForm();
+        click(dialog, pixelsOf(dialog["Available.theList"]).topLeft() + QPoint(20, 50));
+    });
+    then([&] { click(Runtime::instance().activeForm()["Add_Button"]); });
+    then([&] {
+        Form dialog = Runtime::instance().activeForm();
+        QAccessibleInterface* list = find(activeTree(), QAccessible::List, "Available:");
+        EXPECT_EQ(itemNames(list), qx::testsupport::itemsOf(dialog["Available.theList"]));
+        startListening();
+        EXPECT_EQ(itemNames(list), qx::testsupport::itemsOf(dialog["Available.theList"]));
+        click(dialog["cancel_button"]);
+    });
     display().run();
-    EXPECT_EQ(out.str(), "");
-    // Qt tells of the windows themselves (shown, activated) as the platform sends them; what
-    // this display tells is the rest.
-    std::vector<std::string> told;
-    for (const std::string& line : heard())
-        if (line.find(" Dialog \"") == std::string::npos && line.find(" Window \"") == std::string::npos)
-            told.push_back(line);
-    EXPECT_EQ(told, (std::vector<std::string>{
-        // The launcher fills both lists and moves the focus into Available, which lights Add.
-        "Reorder List \"Test Available Title:\"",
-        "Reorder List \"Test Selected Title:\"",
-        "Created ListItem \"Testing\" in \"Test Selected Title:\"",
-        "Enabled Button \"Add\"",
-        "Focus List \"Test Available Title:\"",
-        // Typed: "1", then "15".
-        "Selection ListItem \"1\" in \"Test Available Title:\"",
-        "Focus ListItem \"1\" in \"Test Available Title:\"",
-        "Selection ListItem \"15\" in \"Test Available Title:\"",
-        "Focus ListItem \"15\" in \"Test Available Title:\"",
-        // Insert: 15 leaves Available, where 16 becomes current, and arrives in Selected.
-        "Reorder List \"Test Available Title:\"",
-        "Selection ListItem \"16\" in \"Test Available Title:\"",
-        "Reorder List \"Test Selected Title:\"",
-        "Created ListItem \"15\" in \"Test Selected Title:\"",
-        "Focus ListItem \"16\" in \"Test Available Title:\"",
-        // Tab: the focus goes to Selected, which has no current item; Add grays, Remove lights.
-        "Disabled Button \"Add\"",
-        "Enabled Button \"Remove\"",
-        "Focus List \"Test Selected Title:\"",
-        // Swap Lists: both lists change.
-        "Reorder List \"Test Available Title:\"",
-        "Reorder List \"Test Selected Title:\"",
-        // Cancel takes the focus as it is pressed, and Remove grays.
-        "Disabled Button \"Remove\"",
-        "Focus Button \"Cancel\"",
-    }));
 }
 
 // Nobody listening, nothing is worked out: a reader that starts later hears only what changes
@@ -367,12 +539,9 @@ TEST_F(AccessibilityTest, AReaderThatStartsLaterHearsOnlyWhatChangesAfterwards) 
     });
     then([&] { click(Runtime::instance().activeForm()["cancel_button"]); });
     display().run();
-    std::vector<std::string> told;
-    for (const std::string& line : heard())
-        if (line.find(" Dialog \"") == std::string::npos && line.find(" Window \"") == std::string::npos)
-            told.push_back(line);
+    const std::vector<std::string> told = toldOfObjects();
     ASSERT_FALSE(told.empty());
-    EXPECT_EQ(told.front().rfind("Selection ListItem", 0), 0u) << ::testing::PrintToString(told);
+    EXPECT_EQ(told.front().rfind("Selected ListItem", 0), 0u) << ::testing::PrintToString(told);
 }
 
 }  // namespace

@@ -200,12 +200,21 @@ protected:
         DamageTest::SetUp();
         Runtime::instance().setAlias("QX_Utils", QX_MODULE_DIR);
     }
+    void everyAction();
 };
 
 // Every action of a user on the two-list dialog that changes it paints once, one that changes
 // nothing paints nothing, and afterwards the window shows exactly what a paint of the whole form
-// shows.
-TEST_F(DamageOfDialogTest, AfterEveryActionTheWindowShowsWhatAWholePaintWould) {
+// shows; in keyboard mode too, where the focus and the shortcuts show as well.
+TEST_F(DamageOfDialogTest, AfterEveryActionTheWindowShowsWhatAWholePaintWould) { everyAction(); }
+
+TEST_F(DamageOfDialogTest, AfterEveryActionInKeyboardModeTheWindowShowsWhatAWholePaintWould) {
+    Runtime::instance().setKeyboardMode(true);
+    everyAction();
+    Runtime::instance().setKeyboardMode(false);
+}
+
+void DamageOfDialogTest::everyAction() {
     Form form;
     ASSERT_TRUE(form.open(":QX_Utils:duopick"));
     QWidget* w = window(form);
@@ -227,6 +236,7 @@ TEST_F(DamageOfDialogTest, AfterEveryActionTheWindowShowsWhatAWholePaintWould) {
         const char* what;
         std::function<void()> act;
         int paints = 1;
+        bool keyboardModeOnly = false;  // changes nothing while the mode is off
     };
     const Action actions[] = {
         {"click the third item of Available", [&] { click(form, item("Available.theList", 2)); }},
@@ -252,13 +262,28 @@ TEST_F(DamageOfDialogTest, AfterEveryActionTheWindowShowsWhatAWholePaintWould) {
          [&] { form["Available_Label"].setValue("Stacked q\u0328\u0328\u0328\u0328 g\u0327\u0327\u0327"); }},
         {"click the first item of Available under it", [&] { click(form, item("Available.theList", 0)); }},
         {"and the second", [&] { click(form, item("Available.theList", 1)); }},
+        // The search line lies over a row of the list, so the rows under it paint with it.
+        {"Ctrl+F opens the search line", [&] { keyClick(form, Qt::Key_F, Qt::ControlModifier); }},
+        {"a digit typed into it", [&] { keyClick(form, Qt::Key_3); }},
+        {"F3 to the next match", [&] { keyClick(form, Qt::Key_F3); }},
+        {"Escape closes it", [&] { keyClick(form, Qt::Key_Escape); }},
+        // In keyboard mode the focus mark goes to the top row then.
+        {"code makes no item of the focused list current", [&] { form["Available.theList"].setListSelection(0); }},
+        {"Tab into Selected, which is empty", [&] { keyClick(form, Qt::Key_Tab); }},
+        {"Tab onto OK", [&] { keyClick(form, Qt::Key_Tab); }},
+        // The page's key trap holds these back while the mode is off.
+        {"Alt+W on OK", [&] { keyClick(form, Qt::Key_W, Qt::AltModifier); }, 1, true},
+        {"Shift+Tab back into Selected", [&] { keyClick(form, Qt::Key_Backtab, Qt::ShiftModifier); }, 1, true},
+        {"Shift+Tab into Available, where nothing is current",
+         [&] { keyClick(form, Qt::Key_Backtab, Qt::ShiftModifier); }, 1, true},
     };
     for (const Action& a : actions) {
         SCOPED_TRACE(a.what);
         const LongInt before = view::paintCount(form);
         a.act();
         settle(form);
-        EXPECT_EQ(view::paintCount(form), before + a.paints);
+        const bool acts = Runtime::instance().keyboardMode() || !a.keyboardModeOnly;
+        EXPECT_EQ(view::paintCount(form), before + (acts ? a.paints : 0));
         expectShownAsPaintedWhole(form);
     }
     form.close();

@@ -3,6 +3,7 @@
 #include "common/pictures.hpp"
 #include "duopick/arrow_faces.hpp"
 #include "qt_fixture.hpp"
+#include "qx/display.hpp"
 #include "qx/runtime.hpp"
 
 namespace qxtest {
@@ -130,6 +131,45 @@ TEST_F(DialogWindows, FacesAndFocusFramesFollowTheFocus) {
     image = picture(form);
     EXPECT_FALSE(framed(image, okCaption));
     EXPECT_TRUE(framed(image, cancelCaption));
+    form.close();
+}
+
+// The search line shows over the list's last row, over its first while the current item is on
+// the last one, and goes when it closes; the items under it show again.
+TEST_F(DialogWindows, TheSearchLineShowsOverTheListWithoutHidingTheItemFound) {
+    Form form = openDialog(":QX_Utils:solopick");
+    UIObject list = form["Selections.theList"];
+    fill(list, {"alpha", "beta", "gamma", "delta", "epsilon", "zeta", "eta", "theta", "iota", "kappa", "lambda",
+                "mu", "nu", "xi", "omicron", "pi", "rho", "sigma", "tau", "upsilon", "phi", "chi", "psi", "omega"});
+    const QColor kLine(255, 255, 225);
+    const QRect r = pixelsOf(list);
+    const LongInt rows = view::listVisibleRows(list);
+    // Right of the texts, where a row shows its background and the line its own.
+    const QPoint firstRow(r.left() + 150, r.top() + 10), lastRow(r.left() + 150, r.top() + 20 * (rows - 1) + 10);
+    list.setScroll(Point(0, 0));
+    click(form, firstRow);
+
+    keyClick(form, Qt::Key_F, Qt::ControlModifier);
+    for (Qt::Key k : {Qt::Key_E, Qt::Key_T, Qt::Key_A}) keyClick(form, k);
+    settle(form);
+    EXPECT_EQ(list.listValue(), "beta");
+    QImage image = picture(form);
+    EXPECT_EQ(image.pixelColor(lastRow), kLine);
+    EXPECT_NE(image.pixelColor(firstRow), kLine);
+    // "sigma" is on the last row in view: the line moves to the top.
+    for (Qt::Key k : {Qt::Key_Backspace, Qt::Key_Backspace, Qt::Key_Backspace, Qt::Key_S, Qt::Key_I, Qt::Key_G})
+        keyClick(form, k);
+    settle(form);
+    ASSERT_EQ(list.listSelection(), rows);
+    image = picture(form);
+    EXPECT_EQ(image.pixelColor(firstRow), kLine);
+    EXPECT_NE(image.pixelColor(lastRow), kLine);
+    keyClick(form, Qt::Key_Return);
+    settle(form);
+    image = picture(form);
+    EXPECT_NE(image.pixelColor(firstRow), kLine);
+    EXPECT_NE(image.pixelColor(lastRow), kLine);
+    EXPECT_EQ(list.listValue(), "sigma");
     form.close();
 }
 

@@ -21,8 +21,10 @@
 # placeholders in the transcript, so that it does not depend on where the
 # build or the temporary folder is.
 #
-# The expected transcript is the .out file beside the script. With
-# QX_UPDATE_TRANSCRIPTS=1 the transcript is written there instead.
+# The expected transcript is the .out file beside the script, or the file that QX_TRANSCRIPT
+# names by its ending (QX_TRANSCRIPT=.trap.out: x.trap.out beside x.script), for scripts that
+# print something else in another setting. With QX_UPDATE_TRANSCRIPTS=1 the transcript is
+# written there instead.
 set -euo pipefail
 
 fail() {
@@ -38,7 +40,7 @@ script_dir=$(cd -- "$(dirname -- "$1")" && pwd -P)
 script="$script_dir/$(basename -- "$1")"
 build=$(cd -- "$2" && pwd -P)
 src=$(cd -- "$(dirname -- "${BASH_SOURCE[0]}")/../.." && pwd -P)
-expected="${script%.script}.out"
+expected="${script%.script}${QX_TRANSCRIPT:-.out}"
 
 first_line=""
 IFS= read -r first_line <"$script" || true

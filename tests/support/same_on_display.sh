@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Holds one display's script transcripts to another's: each script of the folder runs again with
 # its first line's --display FROM replaced by --display TO and must print the same transcript,
-# the .out beside it. Scripts that take pictures are left out, since only a display with windows
-# can take them.
+# the .out beside it (or the one QX_TRANSCRIPT names, as for run_script.sh). Scripts that take
+# pictures are left out, since only a display with windows can take them.
 #
 # The terminal display draws on a terminal, so there each script runs on a pseudo-terminal of its
 # own (the build's qx_in_pty), a wide one, since the test client form has a long row of buttons.
@@ -32,7 +32,7 @@ for script in "$scripts"/*.script; do
   # The first line names the display; everything else stays as it is.
   sed "1s/--display $from/--display $to/" "$script" >"$work/$name.script"
   grep -q -- "--display $to" "$work/$name.script" || { echo "same_on_display: $name.script does not run on --display $from" >&2; failed=1; continue; }
-  cp -- "${script%.script}.out" "$work/$name.out"
+  cp -- "${script%.script}${QX_TRANSCRIPT:-.out}" "$work/$name${QX_TRANSCRIPT:-.out}"
   if ! bash "$runner" "$work/$name.script" "$build"; then
     echo "same_on_display: $name.script prints something else under --display $to" >&2
     failed=1

@@ -100,6 +100,51 @@ TEST(TerminalKeys, WaitsForTheRestOfASequence) {
     EXPECT_EQ(two[1].key, "VK_A");
 }
 
+TEST(TerminalKeys, TheTerminalsOwnSequencesComeBeforeXterms) {
+    // The Linux console's entries, as terminfo has them: F1 and F3 are no Shift+A and Shift+C
+    // for type-ahead, and Escape before Tab is its back tab rather than Alt+Tab. Half of one of
+    // its sequences waits for the rest, and what it does not have is read as xterm sends it.
+    Modifiers shift;
+    shift.shift = true;
+    const KeyTable linux = {{"\x1b[[A", "VK_F1", {}}, {"\x1b[[C", "VK_F3", {}}, {"\x1b\t", "VK_TAB", shift},
+                            {"\x1b[1~", "VK_HOME", {}}};
+    std::string bytes = "\x1b[[A\x1b[[C\x1b\t\x1b[1~\x1bOR\x1b[4~";
+    const std::vector<TermEvent> events = decode(bytes, false, linux);
+    const std::vector<std::pair<std::string, bool>> want = {{"VK_F1", false},   {"VK_F3", false}, {"VK_TAB", true},
+                                                            {"VK_HOME", false}, {"VK_F3", false}, {"VK_END", false}};
+    ASSERT_EQ(events.size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(events[i].key, want[i].first) << i;
+        EXPECT_EQ(events[i].modifiers.shift, want[i].second) << i;
+        EXPECT_FALSE(events[i].modifiers.alt) << i;
+    }
+    bytes = "\x1b[[";
+    EXPECT_TRUE(decode(bytes, false, linux).empty());
+    bytes += "C";
+    const std::vector<TermEvent> late = decode(bytes, false, linux);
+    ASSERT_EQ(late.size(), 1u);
+    EXPECT_EQ(late[0].key, "VK_F3");
+}
+
+TEST(TerminalKeys, CharactersWithoutAKeyNameAreText) {
+    // Punctuation and characters of several bytes come whole, for a search line; a character
+    // whose bytes arrive in two reads waits for the rest, and a stray byte is dropped.
+    std::string bytes = "-\xc3\xa9\xe2\x82";
+    std::vector<TermEvent> events = decode(bytes, false);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].kind, TermEvent::Kind::Text);
+    EXPECT_EQ(events[0].text, "-");
+    EXPECT_EQ(events[1].text, "\xc3\xa9");
+    EXPECT_EQ(bytes, "\xe2\x82");
+    bytes += "\xac\x80" "a";
+    events = decode(bytes, false);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].text, "\xe2\x82\xac");
+    EXPECT_EQ(events[1].kind, TermEvent::Kind::Key);
+    EXPECT_EQ(events[1].key, "VK_A");
+    EXPECT_TRUE(bytes.empty());
+}
+
 struct MouseCase {
     const char* name;
     std::string bytes;
@@ -122,6 +167,8 @@ TEST(TerminalMouse, DecodesSgrAndX10Reports) {
         {"X10 press", x10(0, 20, 7), TermEvent::Kind::Press, 20, 7, 0},
         {"X10 release", x10(3, 20, 7), TermEvent::Kind::Release, 20, 7, 0},
         {"X10 wheel", x10(65, 1, 2), TermEvent::Kind::WheelDown, 1, 2, 0},
+        {"SGR drag", "\x1b[<32;8;12M", TermEvent::Kind::Drag, 7, 11, 0},
+        {"X10 drag", x10(32, 4, 9), TermEvent::Kind::Drag, 4, 9, 0},
     };
     for (const MouseCase& m : cases) {
         SCOPED_TRACE(m.name);
@@ -133,8 +180,8 @@ TEST(TerminalMouse, DecodesSgrAndX10Reports) {
         EXPECT_EQ(events[0].row, m.row);
         EXPECT_EQ(events[0].button, m.button);
     }
-    // Motion reports, which the display never asks for, are dropped whole.
-    std::string motion = "\x1b[<32;5;5M" + x10(32, 4, 4) + "a";
+    // Motion with no button held, which the display never asks for, is dropped whole.
+    std::string motion = "\x1b[<35;5;5M" + x10(35, 4, 4) + "a";
     const std::vector<TermEvent> rest = decode(motion, true);
     ASSERT_EQ(rest.size(), 1u);
     EXPECT_EQ(rest[0].key, "VK_A");

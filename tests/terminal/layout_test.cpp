@@ -146,10 +146,16 @@ TEST_P(FormsLayout, TheCellOfAPointStandsForThatPointsObjectAndItem) {
     }
 }
 
-TEST_P(FormsLayout, DoesNotFitATerminalThatIsTooSmall) {
+TEST_P(FormsLayout, TooSmallATerminalGetsTheSmallestLayout) {
     FormLayout layout;
-    // The longest caption of each form is wider than this.
+    // The longest caption of each form is wider than this. The layout is then as small as the
+    // objects allow, larger than asked, and a terminal of that size fits it exactly.
     EXPECT_FALSE(layout.build(form, 30, 8));
+    EXPECT_TRUE(layout.cols() > 30 || layout.rows() > 8);
+    FormLayout smallest;
+    EXPECT_TRUE(smallest.build(form, layout.cols(), layout.rows()));
+    EXPECT_EQ(smallest.cols(), layout.cols());
+    EXPECT_EQ(smallest.rows(), layout.rows());
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, FormsLayout, ::testing::Values("duopick", "solopick", "pickdemo"),

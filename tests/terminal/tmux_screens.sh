@@ -190,11 +190,90 @@ stops 1 'show title\nexpect title "Fruit"' \
   'title = "Pick a fruit"\nqxpick: line 2: expected title = "Fruit", found "Pick a fruit"' \
   "$bin/qxpick" one --display terminal --title "Pick a fruit" apple banana
 
-# Too small a terminal: the one-line reason and status 2, before anything is drawn.
-start 60 20 "$bin/pickdemo" --display terminal
-restored "a small terminal" 2
-grep -qF "pickdemo: the terminal is 60 x 20; the forms need at least 80 x 24" "$work/err" ||
-  fail "a small terminal: standard error reads '$(cat "$work/err")'"
+# What shell users of qxpick meet in a terminal, one case a row: the pane's size, the environment
+# the program gets, its words (as a shell reads them), what is done in the pane (steps apart by
+# "; "), and what must follow. The steps: `wait TEXT` until the screen shows it; `keys K...` as
+# send-keys names them; `type TEXT` and `bytes TEXT` (printf's escapes) written as they are;
+# `click TEXT [DX]` on the first cell of TEXT; `drag TEXT ROWS` from the first cell of TEXT, that
+# many rows down, with the button held. The checks: `screen NAME` (or `screen -e NAME`, with the
+# attributes) against screens/NAME.txt; `out STATUS TEXT` the exit status and standard output;
+# `err STATUS TEXT` the exit status and a piece of standard error.
+tall=$(seq 1 100 | tr '\n' ' ')
+cases=(
+  # Smaller than 80 x 24: a view of the form that follows the focus, with a mark where there is more.
+  "small_pane|60x20||qxpick many --title Small $tall|wait Small|screen small_pane"
+  "small_pane_ok|60x20||qxpick many --title Small $tall|wait Small; keys Tab Tab|screen small_pane_ok"
+  "small_pane_pick|60x20||qxpick many --title Small $tall|wait Small; click │1 1; keys Insert Enter|out 0 1"
+  "one_in_small_pane|50x14||qxpick one --title Small $tall|wait Small; keys Tab|screen one_in_small_pane"
+  # The keyboard alone finishes both dialogs: Enter is OK wherever the focus is, Alt and a letter
+  # push a command, and the one-list dialog opens in its list with the first item current.
+  "many_by_keys|80x24||qxpick many --title Keys --separator ' ' --selected b a b b c|wait Keys; keys M-a Enter|out 0 a b b c"
+  "one_opens_in_list|80x24||qxpick one --title Keys apple banana cherry|wait Keys; keys Down Enter|out 0 banana"
+  # Only where not even one row of a list shows is the terminal refused, before anything is drawn.
+  "tiny_pane|30x8||qxpick one a b|wait shell again|err 2 qxpick: the terminal is 30 x 8; the form needs at least 46 x 5"
+  # A decomposed accent stays on its letter, a tab shows as spaces, a long item ends in a mark.
+  "marks_tabs_long|80x24||qxpick one --title Marks \$'cafe\\u0301 noir' \$'tab\\there' \$'x\\ty\\tz' \$'a very long item that runs on past the right edge of the list'|wait Marks|screen marks_tabs_long"
+  "marks_tabs_long_ascii|80x24|LC_ALL=C|qxpick one --title Marks \$'cafe\\u0301 noir' \$'tab\\there' \$'a very long item that runs on past the right edge of the list'|wait Marks|screen marks_tabs_long_ascii"
+  # NO_COLOR: no colours at all, the focus and the current item still shown.
+  "no_color|80x24|NO_COLOR=1|qxpick many --title Plain --selected b a b c|wait Plain; click │a 1|screen -e no_color"
+  # The scroll bar's thumb follows the pointer while the button is held.
+  "thumb_drag|80x24||qxpick one --title Drag $tall|wait Drag; drag █ 6|screen thumb_drag"
+  # The search line: what is typed, the counter, F3 to the next match.
+  "search|80x24||qxpick one --title Find vim-common vim neovim zsh gvim|wait Find; keys C-f; type vim; keys F3|screen -e search"
+  # Enter closes the search line on the item found, and a second Enter is OK.
+  "search_enter|80x24||qxpick one --title Find vim-common vim neovim zsh gvim|wait Find; keys C-f; type vim; keys F3 Enter Enter|out 0 vim"
+  "search_in_many|80x24||qxpick many --title Find vim-common vim neovim zsh gvim|wait Find; keys C-f; type ZS; keys Enter Insert Enter|out 0 zsh"
+  # The Linux console's keys, read from its terminfo entry: F1 to F5 are no letters for type-ahead,
+  # and Home and End move in the list.
+  "linux_keys|80x24|TERM=linux|qxpick one --title Keys apple banana cherry|wait Keys; bytes \\e[4~; bytes \\e[[B; keys Enter|out 0 cherry"
+  "linux_home|80x24|TERM=linux|qxpick one --title Keys apple banana cherry|wait Keys; bytes \\e[4~; bytes \\e[1~; bytes \\e[[C; keys Enter|out 0 apple"
+)
+
+# drag TEXT ROWS: a press on the first cell of TEXT, the pointer moved ROWS rows down with the
+# button held, and the release there, as SGR reports.
+drag() {
+  local at
+  at=$(cellOf "$1") || { fail "nothing on the screen reads '$1'"; return 1; }
+  set -- $at "$2"
+  local to=$(($2 + $3))
+  T send-keys -t qx -l "$(printf '\033[<0;%d;%dM\033[<32;%d;%dM\033[<32;%d;%dM\033[<0;%d;%dm' \
+    "$1" "$2" "$1" $(($2 + 1)) "$1" "$to" "$1" "$to")"
+}
+
+for row in "${cases[@]}"; do
+  IFS='|' read -r name size environment words steps expect <<<"$row"
+  eval "argv=($words)"
+  argv[0]="$bin/${argv[0]}"
+  # shellcheck disable=SC2206
+  [[ -n $environment ]] && argv=(env $environment "${argv[@]}")
+  start "${size%x*}" "${size#*x}" "${argv[@]}" --display terminal
+  IFS=';' read -ra actions <<<"$steps"
+  for action in "${actions[@]}"; do
+    read -r verb rest <<<"$action"
+    case $verb in
+      wait) waitFor "$rest" || break ;;
+      keys) T send-keys -t qx $rest ;;
+      type) T send-keys -t qx -l "$rest" ;;
+      bytes) T send-keys -t qx -l "$(printf '%b' "$rest")" ;;
+      click) click $rest ;;
+      drag) drag $rest ;;
+      *) fail "$name: no step '$verb'" ;;
+    esac
+  done
+  read -r check rest <<<"$expect"
+  case $check in
+    screen) check ${rest#-e } $([[ $rest == -e* ]] && printf %s -e) ;;
+    out | err)
+      read -r want text <<<"$rest"
+      restored "$name" "$want" || continue
+      if [[ $check == out ]]; then
+        [[ $(cat "$work/out") == "$text" ]] || fail "$name: the output is '$(cat "$work/out")', not '$text'"
+      else
+        grep -qF -- "$text" "$work/err" || fail "$name: standard error reads '$(cat "$work/err")'"
+      fi
+      ;;
+  esac
+done
 
 if (( failures > 0 )); then
   echo "$failures check(s) failed"

@@ -47,11 +47,13 @@ expect_offered '' one ''
 expect_offered '' one -- --t
 expect_offered 'a.script b.txt' --script ''
 expect_offered 'a.script' many --selected-from a
+expect_offered 'input list' many --order ''
+expect_offered '' many --separator ''
 
 # Each command's long options as --help lists them: those for "many:" or "one:" only, the rest for
 # both, and the common ones.
 long_options() {  # COMMAND
-  "$qxpick" --help | sed -nE 's/^ +(-[^ ]+, )?(--[a-z0-9-]+)( [A-Z]+)? +(.*)$/\2 \4/p' |
+  "$qxpick" --help | sed -nE 's/^ +(-[^ ]+, )?(--[a-z0-9-]+)( [^ ]+)? +(.*)$/\2 \4/p' |
     while read -r option help; do
       case $help in
         many:* | one:*) [[ $help == "$1:"* ]] && echo "$option" ;;

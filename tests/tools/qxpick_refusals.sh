@@ -18,6 +18,11 @@ check 2 '' "qxpick: no dialog called 'pick'" "$qxpick" pick "${headless[@]}" a
 check 2 '' 'qxpick: --selected belongs to qxpick many' "$qxpick" one --selected a "${headless[@]}" a
 check 2 '' 'qxpick: --selected-from belongs to qxpick many' "$qxpick" one --selected-from=f "${headless[@]}" a
 check 2 '' 'qxpick: --list-title belongs to qxpick one' "$qxpick" many --list-title T "${headless[@]}" a
+check 2 '' 'qxpick: --order belongs to qxpick many' "$qxpick" one --order input "${headless[@]}" a
+check 2 '' 'qxpick: --separator belongs to qxpick many' "$qxpick" one --separator , "${headless[@]}" a
+check 2 '' "qxpick: --order takes list or input, not 'sorted'" "$qxpick" many --order sorted "${headless[@]}" a
+check 2 '' 'qxpick: --separator and --null both say how the results are written' \
+  "$qxpick" many -0 --separator , "${headless[@]}" a
 check 2 '' 'qxpick: unknown option --frobnicate' "$qxpick" one --frobnicate "${headless[@]}" a
 check 2 '' 'qxpick: --title needs a value' "$qxpick" one "${headless[@]}" a --title
 check 2 '' 'qxpick: --null takes no value' "$qxpick" one --null=yes "${headless[@]}" a
@@ -29,6 +34,11 @@ check 2 '' 'qxpick: cannot read the script' "$qxpick" one --display headless --s
 nodisplay=(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM)
 check 2 '' 'qxpick: no display to open a window on' "${nodisplay[@]}" "$qxpick" one a
 check 2 '' "xvfb-run -a" "${nodisplay[@]}" "$qxpick" many a
+# A mistake on the command line is told as such before any display is looked for.
+check 2 '' 'qxpick: say which dialog' "${nodisplay[@]}" "$qxpick"
+check 2 '' "qxpick: no dialog called 'both'" "${nodisplay[@]}" "$qxpick" both a
+check 2 '' 'qxpick: --selected belongs to qxpick many' "${nodisplay[@]}" "$qxpick" one --selected x a
+check 2 '' 'qxpick: 32768 items for the list' "${nodisplay[@]}" "$qxpick" one $(seq 32768)
 
 # The toolkit's modules missing.
 mkdir "$work/empty"
@@ -55,11 +65,19 @@ check 2 '' 'qxpick: more than 32,767 items for the Available list: a list holds 
 check 2 '' 'qxpick: 32768 items for the list: a list holds at most 32,767' "$qxpick" one "${headless[@]}" $(seq 32768)
 input=
 printf 'click ok_button\n' >"$work/ok"
-check 0 "$(<"$work/most")\n" '' "$qxpick" many --display headless --script "$work/ok" --selected-from "$work/most" x
+check 0 "$(<"$work/most")\n" '' "$qxpick" many --display headless --script "$work/ok" --selected-from "$work/most"
 check 2 '' 'qxpick: more than 32,767 items for the Selected list: a list holds at most 32,767' \
   "$qxpick" many "${headless[@]}" --selected-from "$work/too_many" x
 check 2 '' 'qxpick: more than 32,767 items for the Selected list: a list holds at most 32,767' \
   "$qxpick" many "${headless[@]}" --selected extra --selected-from "$work/most" x
+# Select All puts both lists into one, so together they hold no more than one list. An item given
+# with --selected leaves the Available list, and then counts once.
+input=$work/most
+check 2 '' 'qxpick: 32767 items for the Available list and 1 for the Selected list: the two lists together hold at most 32,767' \
+  "$qxpick" many "${headless[@]}" --selected x
+printf 'click Select_All\nexpect Selected.theList.list.count 32767\nclick cancel_button\n' >"$work/all"
+check 1 '' '' "$qxpick" many --display headless --script "$work/all" --selected 5
+input=
 
 # A choice that cannot be written to standard output is no answer: status 2, and why.
 "$qxpick" one "${headless[@]}" a >/dev/full 2>"$work/full_err"
@@ -73,7 +91,8 @@ rc=$?
 [[ $rc -eq 0 && ! -s $work/help_err ]] || { echo "FAIL: qxpick --help: exit $rc"; failures=$((failures + 1)); }
 for piece in 'usage: qxpick many [OPTIONS] [ITEM...]' 'qxpick one  [OPTIONS] [ITEM...]' '-0, --null' \
   '--title TEXT' '--available-title TEXT' '--selected-title TEXT' '--selected ITEM' '--selected-from FILE' \
-  '--list-title TEXT' '--display headless|qt|terminal' '--script FILE' '--alias NAME=DIR' '-h, --help' '--version' \
+  '--list-title TEXT' '--text TEXT' '--ok-label TEXT' '--cancel-label TEXT' '--default-item ITEM' \
+  '--order list|input' '--separator STR' 'Ctrl+F' '--display headless|qt|terminal' '--script FILE' '--alias NAME=DIR' '-h, --help' '--version' \
   'Exit status:'; do
   grep -qF -- "$piece" "$work/help" || { echo "FAIL: qxpick --help lacks '$piece'"; failures=$((failures + 1)); }
 done

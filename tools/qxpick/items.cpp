@@ -3,8 +3,10 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <unordered_map>
 
 namespace qx::qxpick {
 
@@ -53,11 +55,97 @@ ItemsRead readItems(int fd, char separator, std::size_t room, std::vector<String
     return {};
 }
 
-void writeItems(std::FILE* out, const listArray& items, char separator) {
+namespace {
+
+void put(std::FILE* out, std::string_view text) { std::fwrite(text.data(), 1, text.size(), out); }
+
+}  // namespace
+
+void writeItems(std::FILE* out, const listArray& items, char terminator) {
     for (const String& item : items) {
-        std::fwrite(item.data(), 1, item.size(), out);
-        std::fputc(separator, out);
+        put(out, item);
+        std::fputc(terminator, out);
     }
+}
+
+void writeJoined(std::FILE* out, const listArray& items, std::string_view separator) {
+    bool first = true;
+    for (const String& item : items) {
+        if (!first) put(out, separator);
+        put(out, item);
+        first = false;
+    }
+    if (!first) std::fputc('\n', out);
+}
+
+namespace {
+
+// The places of each text in a sequence, in order, for taking them one at a time.
+class Places {
+public:
+    template <class Items>
+    explicit Places(const Items& items) {
+        std::size_t i = 0;
+        for (const String& item : items) places_[item].all.push_back(i++);
+    }
+    // The next place of that text not yet taken, or false.
+    bool take(const String& text, std::size_t& place) {
+        auto it = places_.find(text);
+        if (it == places_.end() || it->second.next == it->second.all.size()) return false;
+        place = it->second.all[it->second.next++];
+        return true;
+    }
+
+private:
+    struct Text {
+        std::vector<std::size_t> all;
+        std::size_t next = 0;
+    };
+    std::unordered_map<String, Text> places_;
+};
+
+}  // namespace
+
+Lists divide(listArray offered, listArray chosen, bool withArrival) {
+    Lists lists;
+    if (withArrival) lists.arrival.assign(offered.begin(), offered.end());
+    if (chosen.size() > 0) {
+        Places places(offered);
+        std::vector<bool> taken(static_cast<std::size_t>(offered.size()), false);
+        for (const String& item : chosen) {
+            std::size_t at = 0;
+            if (places.take(item, at)) taken[at] = true;
+            else if (withArrival) lists.arrival.push_back(item);
+        }
+        auto kept = offered.begin();
+        std::size_t i = 0;
+        for (auto it = offered.begin(); it != offered.end(); ++it, ++i) {
+            if (taken[i]) continue;
+            if (kept != it) *kept = std::move(*it);
+            ++kept;
+        }
+        offered.erase(kept, offered.end());
+    }
+    lists.available = std::move(offered);
+    lists.selected = std::move(chosen);
+    return lists;
+}
+
+listArray inArrivalOrder(const listArray& chosen, const std::vector<String>& arrival) {
+    Places places(arrival);
+    std::vector<std::pair<std::size_t, String>> ranked;
+    ranked.reserve(static_cast<std::size_t>(chosen.size()));
+    // An item that never came in (a dialog cannot make one) goes last, in the order chosen.
+    std::size_t unknown = arrival.size();
+    for (const String& item : chosen) {
+        std::size_t at = 0;
+        ranked.emplace_back(places.take(item, at) ? at : unknown++, item);
+    }
+    std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<String> ordered;
+    ordered.reserve(ranked.size());
+    for (auto& [place, item] : ranked) ordered.push_back(std::move(item));
+    return listArray(std::move(ordered));
 }
 
 }  // namespace qx::qxpick

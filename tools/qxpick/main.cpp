@@ -1,17 +1,21 @@
 // qxpick: the toolkit's two dialogs for shell scripts. The items come from the arguments or from
 // standard input; the user's choice goes to standard output and the answer is the exit status.
-// The dialogs are reached only through the library's launchers, as any application reaches them.
+// The dialogs are reached only through the library's launchers, as any application reaches them;
+// what qxpick adds to them (the buttons' captions, the item current at the start) it sets as the
+// dialog's wait begins.
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "duopick/captions.hpp"
 #include "items.hpp"
 #include "qx/program.hpp"
 #include "qx/qx_utils.hpp"
+#include "qx/runtime.hpp"
 #include "solopick/captions.hpp"
 
 namespace {
@@ -25,7 +29,8 @@ constexpr int kExitCancelled = 1;
 constexpr std::size_t kMaxListItems = kSmallIntMax;
 
 // Options of one command only, refused with the other.
-const std::vector<std::string> kManyOnly{"--available-title", "--selected-title", "--selected", "--selected-from"};
+const std::vector<std::string> kManyOnly{"--available-title", "--selected-title", "--selected",
+                                         "--selected-from",   "--order",          "--separator"};
 const std::vector<std::string> kOneOnly{"--list-title"};
 
 void declare(Session& session) {
@@ -35,32 +40,46 @@ void declare(Session& session) {
         .argument("ITEM...", "the items to offer; without any, the lines of standard input")
         .option({"--null", "", "items on standard input and results end with a NUL byte, not a newline", "-0"})
         .option({"--title", "TEXT", "the dialog's window title"})
+        .option({"--text", "TEXT", "a line for the user, shown in the window title after the title"})
+        .option({"--ok-label", "TEXT", "the caption of the OK button"})
+        .option({"--cancel-label", "TEXT", "the caption of the Cancel button"})
+        .option({"--default-item", "ITEM", "the item current when the dialog opens (many: in Available)"})
         .option({"--available-title", "TEXT", "many: the caption above the Available list"})
         .option({"--selected-title", "TEXT", "many: the caption above the Selected list"})
         .option({"--selected", "ITEM", "many: start with ITEM in the Selected list (may be repeated)"})
         .option({"--selected-from", "FILE", "many: start with the items of FILE in the Selected list"})
+        .option({"--order", "list|input", "many: print the chosen items in the Selected list's order or as they came in"})
+        .option({"--separator", "STR", "many: print the chosen items on one line, STR between them"})
         .option({"--list-title", "TEXT", "one: the caption above the list"})
-        .note("Any title option shows the dialog with the titles given and the design's text for the\n"
-              "others. With --selected-from and --null, FILE holds NUL-ended items too.\n"
+        .note("Any title option, and --text, shows the dialog with the titles given and the design's\n"
+              "text for the others. The items given with --selected and --selected-from leave the\n"
+              "Available list, one for each. With --selected-from and --null, FILE holds NUL-ended\n"
+              "items too. In every list Ctrl+F opens a search line: F3 or Down finds the next item\n"
+              "that contains the text typed, Shift+F3 or Up the one before, Enter or Escape closes it.\n"
               "\n"
-              "Exit status: 0 OK; 1 Cancel or the window closed; 2 a usage error, a script that\n"
-              "cannot go on, no display, or a choice that cannot be written; 3 the toolkit's\n"
-              "modules cannot be opened; 4 the connection to the display was lost.\n"
+              "Exit status: 0 OK; 1 Cancel or the window closed; 2 a usage error, more items than\n"
+              "the lists hold, a script that cannot go on, no display, or a choice that cannot be\n"
+              "written; 3 the toolkit's modules cannot be opened; 4 the connection to the display\n"
+              "was lost; 5 an exception that nothing caught.\n"
               "\n"
-              "Example: choice=$(ls | qxpick one --title \"Open which file?\") || exit 1");
+              "Examples:\n"
+              "  choice=$(ls | qxpick one --title \"Open which file?\") || exit 1\n"
+              "  find . -type f -print0 | qxpick many -0 | xargs -0 -r rm --");
 }
+
+// What the command line asks for, checked whole before any display is looked for.
+struct Request {
+    bool many = false;
+    qxpick::Lists lists;  // for one, the items are the Available list's
+    char terminator = '\n';
+    std::optional<std::string> separator;
+    bool inputOrder = false;
+};
 
 // The list would be more than the dialogs' lists can hold: refused before any dialog opens.
-void checkSize(Session& s, const listArray& items, const char* which) {
-    if (items.size() > kSmallIntMax)
-        s.fail(kExitUsage, std::to_string(items.size()) + " items for the " + which + ": a list holds at most 32,767");
-}
-
-// The exit status of a launcher's FALSE: a cancel, unless the dialog could not be opened at all.
-int notAccepted(Session& s, const QxUtils& lib) {
-    const DialogOutcome& outcome = lib.lastDialogOutcome();
-    if (outcome.ending == DialogOutcome::NotOpened) s.fail(kExitCannotOpen, "cannot open the dialog: " + outcome.why);
-    return kExitCancelled;
+void checkSize(Session& s, LongInt items, const char* which) {
+    if (items > kSmallIntMax)
+        s.fail(kExitUsage, std::to_string(items) + " items for the " + which + ": a list holds at most 32,767");
 }
 
 // Appends the items of a source (standard input or a file) to a list, or stops the run with why
@@ -95,55 +114,128 @@ listArray selectedAtStart(Session& s, char separator) {
     return listArray(std::move(selected));
 }
 
-int pickMany(Session& s, QxUtils& lib, listArray available, char separator) {
-    listArray selected = selectedAtStart(s, separator);
-    checkSize(s, available, "Available list");
-    checkSize(s, selected, "Selected list");
-    const bool titled = s.given("--title") || s.given("--available-title") || s.given("--selected-title");
+Request readRequest(Session& s) {
+    const std::vector<std::string>& args = s.arguments();
+    if (args.empty()) s.fail(kExitUsage, "say which dialog: qxpick many or qxpick one (qxpick --help tells more)");
+    const std::string& command = args.front();
+    if (command != "many" && command != "one")
+        s.fail(kExitUsage, "no dialog called '" + command + "': say qxpick many or qxpick one");
+    Request r;
+    r.many = command == "many";
+    for (const std::string& option : r.many ? kOneOnly : kManyOnly)
+        if (s.given(option)) s.fail(kExitUsage, option + " belongs to qxpick " + (r.many ? "one" : "many"));
+    const std::string order = s.value("--order").value_or("list");
+    if (order != "list" && order != "input") s.fail(kExitUsage, "--order takes list or input, not '" + order + "'");
+    r.inputOrder = order == "input";
+    if (s.given("--separator") && s.given("--null"))
+        s.fail(kExitUsage, "--separator and --null both say how the results are written: give one of them");
+    r.separator = s.value("--separator");
+    r.terminator = s.given("--null") ? '\0' : '\n';
+    checkSize(s, static_cast<LongInt>(args.size() - 1), r.many ? "Available list" : "list");
+    return r;
+}
+
+// The items, from the command line or standard input, and those chosen at the start, read once
+// the display is set up, so that a display that cannot be had is told before input is waited for.
+// Refused before any dialog opens: more than the lists can hold, apart or together.
+void readLists(Session& s, Request& r) {
+    // The command, which readRequest has read, then the items, which qxpick keeps only once: the
+    // session hands them over, and they go on from array to array without a copy.
+    std::vector<String> given = s.takeArguments();
+    given.erase(given.begin());
+    if (given.empty())
+        readInto(s, STDIN_FILENO, "standard input", r.many ? "Available list" : "list", r.terminator, given);
+    listArray selected = r.many ? selectedAtStart(s, r.terminator) : listArray();
+    r.lists = qxpick::divide(listArray(std::move(given)), std::move(selected), r.inputOrder);
+    const LongInt available = r.lists.available.size(), chosen = r.lists.selected.size();
+    checkSize(s, chosen, "Selected list");
+    // Select All merges the two lists into one, which then holds them all.
+    if (available + chosen > kSmallIntMax)
+        s.fail(kExitUsage, std::to_string(available) + " items for the Available list and " + std::to_string(chosen) +
+                               " for the Selected list: the two lists together hold at most 32,767");
+}
+
+// The launcher's dialog, once it is filled: the captions of its buttons and its current item.
+void adjust(const Session& s, bool many, Form dialog) {
+    if (const auto label = s.value("--ok-label")) dialog["ok_button.button_text"].setValue(*label);
+    if (const auto label = s.value("--cancel-label")) dialog["cancel_button.button_text"].setValue(*label);
+    if (const auto item = s.value("--default-item")) {
+        UIObject list = dialog[many ? "Available.theList" : "Selections.theList"];
+        const LongInt current = list.listSelection();
+        const Point scroll = list.scroll();
+        for (LongInt i = 1; i <= list.listCount(); ++i) {
+            list.setListSelection(i);
+            if (list.listValue() == *item) return;
+        }
+        // No item is ITEM: the dialog opens as it would without it.
+        list.setListSelection(current);
+        list.setScroll(scroll);
+    }
+}
+
+// The window title: --text goes after the title, since the dialogs' designs have no line for it.
+String titleOf(const Session& s, const String& designTitle) {
+    const std::optional<std::string> title = s.value("--title"), text = s.value("--text");
+    if (!text) return title.value_or(designTitle);
+    return title ? *title + " - " + *text : *text;
+}
+
+// The exit status of a launcher's FALSE: a cancel, unless the dialog could not be opened at all.
+int notAccepted(Session& s, const QxUtils& lib) {
+    const DialogOutcome& outcome = lib.lastDialogOutcome();
+    if (outcome.ending == DialogOutcome::NotOpened) s.fail(kExitCannotOpen, "cannot open the dialog: " + outcome.why);
+    return kExitCancelled;
+}
+
+int pickMany(Session& s, QxUtils& lib, Request& r) {
+    listArray& available = r.lists.available;
+    listArray& selected = r.lists.selected;
+    const bool titled = s.given("--title") || s.given("--text") || s.given("--available-title") ||
+                        s.given("--selected-title");
     const bool accepted =
-        titled ? lib.qx_selectTitledItems(s.value("--title").value_or(duopick::kDesignTitle), available,
+        titled ? lib.qx_selectTitledItems(titleOf(s, duopick::kDesignTitle), available,
                                           s.value("--available-title").value_or(duopick::kAvailableCaption),
                                           selected, s.value("--selected-title").value_or(duopick::kSelectedCaption))
                : lib.qx_selectItems(available, selected);
     if (!accepted) return notAccepted(s, lib);
-    qxpick::writeItems(stdout, selected, separator);
+    if (r.inputOrder) selected = qxpick::inArrivalOrder(selected, r.lists.arrival);
+    if (r.separator) qxpick::writeJoined(stdout, selected, *r.separator);
+    else qxpick::writeItems(stdout, selected, r.terminator);
     return 0;
 }
 
-int pickOne(Session& s, QxUtils& lib, const listArray& items, char separator) {
-    checkSize(s, items, "list");
+int pickOne(Session& s, QxUtils& lib, const Request& r) {
     String choice;
-    const bool titled = s.given("--title") || s.given("--list-title");
+    const bool titled = s.given("--title") || s.given("--text") || s.given("--list-title");
     const bool accepted =
-        titled ? lib.qx_selectTitledItem(s.value("--title").value_or(solopick::kDesignTitle), items,
+        titled ? lib.qx_selectTitledItem(titleOf(s, solopick::kDesignTitle), r.lists.available,
                                          s.value("--list-title").value_or(solopick::kSelectionsCaption), choice)
-               : lib.qx_selectItem(items, choice);
+               : lib.qx_selectItem(r.lists.available, choice);
     if (!accepted) return notAccepted(s, lib);
     // An accepted dialog with no current item gives the launcher's blank answer: an empty line.
-    qxpick::writeItems(stdout, listArray{choice}, separator);
+    qxpick::writeItems(stdout, listArray{choice}, r.terminator);
     return 0;
 }
 
-int pick(Session& s) {
-    // The command and then the items, which the list is filled from.
-    std::vector<String> given = s.takeArguments();
-    if (given.empty()) s.fail(kExitUsage, "say which dialog: qxpick many or qxpick one (qxpick --help tells more)");
-    const std::string command = std::move(given.front());
-    given.erase(given.begin());
-    if (command != "many" && command != "one")
-        s.fail(kExitUsage, "no dialog called '" + command + "': say qxpick many or qxpick one");
-    const bool many = command == "many";
-    for (const std::string& option : many ? kOneOnly : kManyOnly)
-        if (s.given(option)) s.fail(kExitUsage, option + " belongs to qxpick " + (many ? "one" : "many"));
-
-    const char separator = s.given("--null") ? '\0' : '\n';
-    if (given.empty()) readInto(s, STDIN_FILENO, "standard input", many ? "Available list" : "list", separator, given);
-    const listArray items(std::move(given));
-
+int pick(Session& s, Request& r) {
+    readLists(s, r);
+    // A shell user may have nothing but the keyboard, and a terminal perhaps no mouse at all.
+    Runtime::instance().setKeyboardMode(true);
     Library<QxUtils> lib;
-    if (OpenResult r = lib.open(kQxUtilsPath); !r)
-        s.fail(kExitCannotOpen, "cannot open the toolkit's library " + std::string(kQxUtilsPath) + ": " + r.why);
-    const int status = many ? pickMany(s, *lib, items, separator) : pickOne(s, *lib, items, separator);
+    if (OpenResult opened = lib.open(kQxUtilsPath); !opened)
+        s.fail(kExitCannotOpen, "cannot open the toolkit's library " + std::string(kQxUtilsPath) + ": " + opened.why);
+    // Set for the one dialog, and taken back however its launcher ends.
+    struct Adjusting {
+        Adjusting(const Session& s, bool many) {
+            Runtime::instance().setWaitStarting([&s, many](Form dialog) { adjust(s, many, std::move(dialog)); });
+        }
+        ~Adjusting() { Runtime::instance().setWaitStarting(nullptr); }
+    };
+    int status = 0;
+    {
+        const Adjusting adjusting(s, r.many);
+        status = r.many ? pickMany(s, *lib, r) : pickOne(s, *lib, r);
+    }
     // A choice that never reached the caller must not look like an answer.
     if (std::fflush(stdout) != 0 || std::ferror(stdout))
         s.fail(kExitUsage, "cannot write the choice to standard output");
@@ -155,5 +247,7 @@ int pick(Session& s) {
 int main(int argc, char** argv) {
     Session session("qxpick", "qxpick many [OPTIONS] [ITEM...]\nqxpick one  [OPTIONS] [ITEM...]", "qt");
     declare(session);
-    return session.run(argc, argv, pick);
+    Request request;
+    session.check([&request](Session& s) { request = readRequest(s); });
+    return session.run(argc, argv, [&request](Session& s) { return pick(s, request); });
 }

@@ -21,7 +21,11 @@ _qxpick() {
         --script | --selected-from)
             mapfile -t COMPREPLY < <(compgen -f -- "$cur")
             return ;;
-        --title | --available-title | --selected-title | --selected | --list-title | --alias)
+        --order)
+            mapfile -t COMPREPLY < <(compgen -W 'list input' -- "$cur")
+            return ;;
+        --title | --available-title | --selected-title | --selected | --list-title | --alias | --text | \
+            --ok-label | --cancel-label | --default-item | --separator)
             return ;;
     esac
 
@@ -34,7 +38,8 @@ _qxpick() {
         case $word in
             many | one) [[ -z $command ]] && command=$word ;;
             --display | --script | --alias | --title | --available-title | --selected-title | --selected | \
-                --selected-from | --list-title)
+                --selected-from | --list-title | --text | --ok-label | --cancel-label | --default-item | --order | \
+                --separator)
                 ((i++))
                 [[ ${COMP_WORDS[i]} == = ]] && ((i++)) ;;
         esac
@@ -42,11 +47,12 @@ _qxpick() {
 
     local common='--display --script --alias --help --version'
     if [[ $cur == -* ]]; then
-        local own
+        local own both='--null --title --text --ok-label --cancel-label --default-item'
+        local many='--available-title --selected-title --selected --selected-from --order --separator'
         case $command in
-            many) own='--null --title --available-title --selected-title --selected --selected-from' ;;
-            one) own='--null --title --list-title' ;;
-            *) own='--null --title --available-title --selected-title --selected --selected-from --list-title' ;;
+            many) own="$both $many" ;;
+            one) own="$both --list-title" ;;
+            *) own="$both $many --list-title" ;;
         esac
         mapfile -t COMPREPLY < <(compgen -W "$own $common" -- "$cur")
     elif [[ -z $command ]]; then

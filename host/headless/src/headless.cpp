@@ -108,6 +108,7 @@ void HeadlessDriver::attach(std::function<bool()> next, std::function<void(const
 void HeadlessDriver::press(Form form, Point p, bool doubleClick) { input::mousePress(form, p, doubleClick); }
 void HeadlessDriver::release(Form form, Point p) { input::mouseRelease(form, p); }
 void HeadlessDriver::key(Form form, const std::string& vChar, Modifiers m) { input::key(form, vChar, m); }
+void HeadlessDriver::text(Form form, const std::string& typed) { input::text(form, typed); }
 void HeadlessDriver::close(Form form) { input::closeRequest(form); }
 
 }  // namespace qx::headless

@@ -35,6 +35,9 @@ public:
     virtual void mouseShapeChanged(MouseShape shape) = 0;
     // A modal message box; returns once the user has dismissed it.
     virtual void messageBox(MessageKind kind, const String& title, const String& text) = 0;
+    // What an action did, for a user who cannot see it (qx::announce): a display that tells a
+    // screen reader passes it on; the others have nobody to tell.
+    virtual void announce(Form /*form*/, const String& /*text*/) {}
 
     // A form's modal wait: runs a nested loop until done() is true (checked after every event).
     virtual void runModal(Form waitingOn, const std::function<bool()>& done) = 0;
@@ -86,5 +89,24 @@ std::string_view listItem(const UIObject& list, LongInt i);
 LongInt listTopRow(const UIObject& list);
 // The rows the list object's height holds, at least one.
 LongInt listVisibleRows(const UIObject& list);
+
+// In keyboard mode a push button's caption shows the button's shortcut: the first letter of the
+// first caption inside the button that holds that letter (in either case). The byte offset of
+// that letter in a Text object's value, or npos where the caption shows none.
+std::size_t shortcutMark(const UIObject& caption);
+// Whether a display shows where the focus is: in keyboard mode, on every object that holds it.
+bool showsFocus();
+
+// The search line of a list object (Ctrl+F in the list), which each display shows its own way
+// beside the list's items: whether it is open, what has been typed into it, and its counter, the
+// current item's place among the items that contain the text and how many do ("12 of 340"),
+// "no match" where none does, blank while nothing is typed. Every change to it marks all the
+// list's rows as changed.
+struct ListSearch {
+    bool open = false;
+    std::string text;
+    std::string counter;
+};
+ListSearch listSearch(const UIObject& list);
 
 }  // namespace qx::view

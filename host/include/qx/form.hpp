@@ -17,7 +17,7 @@ enum class WindowFrame {
 };
 
 // One row of a form's object table. Rows stand in design order, each container before what it
-// contains; design order is drawing order and tab order.
+// contains; design order is drawing order and, unless the design says otherwise, tab order.
 struct DesignRow {
     ObjectClass cls = ObjectClass::Box;
     std::string name;    // blank: the automatic name "#" + class in capitals + creation number
@@ -30,6 +30,12 @@ struct DesignRow {
     // What the object does, for a screen reader, where the object shows it only in pictures
     // (an image button's "Add"). Objects with captions are named by their captions.
     String accessibleName;
+    // In keyboard mode (Runtime::keyboardMode) only: the object takes the focus as well; Alt
+    // with this letter or digit pushes the button (0 for none); and the button is the form's
+    // default one, which Enter pushes wherever the focus is, but on another push button.
+    bool keyboardFocus = false;
+    char shortcut = 0;
+    bool defaultButton = false;
 };
 
 // A row of the given class, name, container and place, with the default look; callers set the
@@ -42,6 +48,9 @@ struct FormDesign {
     String title;      // the window title as designed
     WindowFrame frame = WindowFrame::Dialog;
     std::vector<DesignRow> rows;  // the first row is the page
+    // The tab stops by name, in the order Tab visits them, where that is not design order; stops
+    // not named here follow in design order.
+    std::vector<std::string> tabOrder;
 };
 
 // What a form module or a program provides: the design, and the code that attaches the form's
@@ -77,8 +86,13 @@ public:
     UIObject find(std::string_view path) const { return root_.find(path); }
     UIObject operator[](std::string_view path) const { return find(path); }
     // Every object of the form but the form itself, in design order (the order of the rows of
-    // its design, which is also drawing and tab order); none once the form has closed.
+    // its design, which is also drawing order); none once the form has closed.
     std::vector<UIObject> objects() const;
+    // The objects that Tab visits, in the order it visits them: those that can hold the focus
+    // now (a list field, not the list object inside it) and are visible.
+    std::vector<UIObject> tabStops() const;
+    // The button that Enter pushes in keyboard mode, while it is shown; else an invalid handle.
+    UIObject defaultButton() const;
 
     String title() const;
     void setTitle(String title);

@@ -15,6 +15,10 @@ void mousePress(Form form, Point pagePoint, bool doubleClick = false);
 void mouseRelease(Form form, Point pagePoint);
 // A key to the focused object, named as vChar() names it ("VK_INSERT", "VK_A", ...).
 void key(Form form, std::string_view vChar, Modifiers modifiers = {});
+// Characters typed with keys that have no name of their own (punctuation, accented letters,
+// other scripts), in UTF-8. Only a list's open search line takes them; a key that has a name
+// comes through key() alone, which types its character there too.
+void text(Form form, std::string_view typed);
 // The window's close request: ends a running wait with a blank value, or else closes the form.
 void closeRequest(Form form);
 // The application is quitting: its event loop was told to end (under Qt, QCoreApplication::quit

@@ -12,7 +12,7 @@ namespace qx {
 
 inline constexpr std::uint32_t kModuleMagic = 0x51584d44;  // "QXMD"
 // Raised whenever the layout of the descriptor or of the types it hands over changes.
-inline constexpr std::uint32_t kModuleInterfaceVersion = 2;
+inline constexpr std::uint32_t kModuleInterfaceVersion = 3;
 
 enum class ModuleKind : std::uint32_t { Library = 1, Form = 2 };
 

@@ -302,7 +302,10 @@ public:
     // The design's name of the object for a screen reader; blank for most objects.
     String accessibleName() const;
 
+    // Whether the object can hold the focus now: some take it in keyboard mode only.
     bool canFocus() const;
+    // The letter or digit that pushes this button with Alt in keyboard mode; 0 for none.
+    char shortcut() const;
     // True while this object or one inside it holds the focus (already during its setFocus).
     bool focus() const;
     // Moves the focus to this object (into the list object of a list field).

@@ -24,6 +24,9 @@ void setMouseShape(MouseShape shape);
 // Modal message boxes; each returns when the user has dismissed it.
 void msgInfo(const String& title, const String& text);
 void msgStop(const String& title, const String& text);
+// Tells a screen reader's user what an action of the form did where the screen shows it only as
+// a change of its lists ("Moved 3 to Selected"). Nothing shows on the screen.
+void announce(const Form& form, const String& text);
 
 // How the runtime reaches module files, behind an interface so that tests can make it fail.
 class ModuleLoader {
@@ -77,6 +80,28 @@ public:
     using Clock = std::function<std::chrono::milliseconds()>;
     void setClock(Clock clock);
     std::chrono::milliseconds now() const;
+
+    // Keyboard mode lets a keyboard alone finish every dialog: Tab and Shift+Tab visit every
+    // object that takes the focus, Enter and Space push the focused button, Enter elsewhere
+    // pushes the form's default button, Escape leaves a dialog from anywhere, Alt with a
+    // command's letter pushes it, the lists have a move key that screen readers leave alone,
+    // and the displays show the focus and the shortcuts. It is off by default, so that the
+    // forms' own key behaviour holds as designed, and on as soon as one of these asks for it:
+    // the application (setKeyboardMode), the user, through the environment variable QX_KEYBOARD
+    // set to 1, on, yes or true when the runtime starts, or a screen reader that is running,
+    // which a display that can tell reports with setScreenReaderRunning. Forms read it when it
+    // matters, so a change takes effect at once, and every open form is painted again.
+    void setKeyboardMode(bool on);
+    bool keyboardMode() const;
+    void setScreenReaderRunning(bool running);
+    bool screenReaderRunning() const;
+
+    // Code of the program that runs as each wait begins, once the code that opened the form has
+    // filled it and before the display's loop runs: a program that reaches a dialog only through
+    // a launcher adjusts it there (qxpick sets the captions of its buttons and the current item).
+    // Null removes it.
+    using WaitStarting = std::function<void(Form)>;
+    void setWaitStarting(WaitStarting hook);
 
     // Open forms, oldest first; the last one is the active (topmost) form.
     std::vector<Form> openForms() const;

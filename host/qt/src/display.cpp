@@ -299,6 +299,10 @@ void QtDisplay::messageBox(MessageKind kind, const String& title, const String& 
     c.finishFrame();
 }
 
+void QtDisplay::announce(Form form, const String& text) {
+    if (FormWindow* w = core_->windowOf(form)) w->accessible().announce(text);
+}
+
 bool QtDisplay::Core::stillQuitting() {
     if (!quitSeen) return false;
     // Once QCoreApplication::exit() has run, and until the application's exec() has returned, Qt

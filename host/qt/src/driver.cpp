@@ -63,6 +63,19 @@ void QtDriver::key(Form form, const std::string& vChar, Modifiers m) {
     }
 }
 
+void QtDriver::text(Form form, const std::string& typed) {
+    QWidget* w = display_.window(form);
+    if (!w) return;
+    // A key that Qt names no key of its own for, as a keyboard layout types an accented letter.
+    const QString text = QString::fromUtf8(typed.data(), static_cast<qsizetype>(typed.size()));
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
+    deliver(display_, w, &press);
+    if ((w = display_.window(form))) {
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, text);
+        deliver(display_, w, &release);
+    }
+}
+
 void QtDriver::close(Form form) {
     QWidget* w = display_.window(form);
     if (!w) return;

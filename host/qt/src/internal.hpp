@@ -20,6 +20,7 @@
 
 #include "accessible.hpp"
 #include "paint_cache.hpp"
+#include "reader_status.hpp"
 #include "qx/qt.hpp"
 #include "qx/runtime.hpp"
 
@@ -68,6 +69,7 @@ struct QtDisplay::Core {
     std::vector<bool> delayCalls;
     std::vector<MouseShape> shapes;
     ReaderWatch readers{[this] { tellAccessibility(); }};
+    ScreenReaderStatus readerStatus;
 
     Core();
     FormWindow* windowOf(const Form& form) const;

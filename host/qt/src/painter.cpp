@@ -3,9 +3,11 @@
 // controls. Lists draw only the rows in view, so a list of any length costs the same to paint.
 // On the screen, rows and scroll bars that show what they showed before are copied from the
 // window's pictures of them (paint_cache.hpp).
+#include <QFontMetrics>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QStyleOptionButton>
+#include <QStyleOptionFocusRect>
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -118,6 +120,36 @@ int captionFlags(const Look& look) {
     return align | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip;
 }
 
+// What a Text object draws: its caption, and the flags to draw it with. Where the caption shows
+// its button's shortcut (keyboard mode), the letter is underlined as Qt underlines a mnemonic:
+// an '&' before it, and every other '&' doubled.
+struct Caption {
+    String text;
+    int flags;
+};
+Caption captionOf(const UIObject& o) {
+    String value = o.value();
+    const int flags = captionFlags(o.look());
+    const std::size_t mark = view::shortcutMark(o);
+    if (mark == std::string::npos) return {std::move(value), flags};
+    String marked;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        if (i == mark || value[i] == '&') marked += '&';
+        marked += value[i];
+    }
+    return {std::move(marked), flags | Qt::TextShowMnemonic};
+}
+
+// The dotted rectangle of the focus, just inside `r`, as the style draws it.
+void drawFocusMark(QPainter& p, const FormWindow& widget, const QRect& r) {
+    QStyleOptionFocusRect opt;
+    opt.initFrom(&widget);
+    opt.palette = widget.controlsPalette();
+    opt.rect = r.adjusted(2, 2, -2, -2);
+    opt.backgroundColor = widget.controlsPalette().color(QPalette::Window);
+    widget.style()->drawPrimitive(QStyle::PE_FrameFocusRect, &opt, &p, &widget);
+}
+
 // What a row of a list looks like, besides its text.
 struct RowStyle {
     const QFont& font;
@@ -190,6 +222,7 @@ struct Painter {
     void field(const UIObject& o, const QRect& r);
     void button(const UIObject& o, const QRect& r);
     void list(const UIObject& o, Point at, const QRect& r);
+    void searchLine(const UIObject& o, Point at, const QRect& area, const QFont& font);
     void row(const QRect& line, const RowStyle& s, const RowLook& look, std::string_view text);
     void scrollBar(ScrollBar& bar);
     void frame(const UIObject& o, const QRect& r);
@@ -256,8 +289,9 @@ bool Painter::touchesPiece(const UIObject& o, Point at, const QRect& clip) {
     const QRect r = pixelRect(at, o.rect());
     const Look& look = o.look();
     if (!look.transparent && piece.intersects(r.intersected(clip))) return true;
-    const String value = o.value();
-    const CaptionLook caption{r.size(), fontKey(look.font), captionFlags(look), pictureFactor, target->format()};
+    const Caption shown = captionOf(o);
+    const String& value = shown.text;
+    const CaptionLook caption{r.size(), fontKey(look.font), shown.flags, pictureFactor, target->format()};
     const CaptionProbe probe{caption, value};
     const std::size_t hash = hashOf(probe);
     const QRect* glyphs = cache->captions.find(hash, probe);
@@ -341,17 +375,20 @@ void Painter::text(const UIObject& o, const QRect& r) {
     if (!look.transparent) p.fillRect(r, qcolor(look.color));
     p.setFont(fonts.get(look.font));
     p.setPen(qcolor(look.textColor));
-    p.drawText(r, captionFlags(look), qstring(o.value()));
+    const Caption caption = captionOf(o);
+    p.drawText(r, caption.flags, qstring(caption.text));
 }
 
 void Painter::field(const UIObject& o, const QRect& r) {
     const Look& look = o.look();
     if (!look.transparent) p.fillRect(r, qcolor(look.color));
     const String value = o.value();
-    if (value.empty()) return;
-    p.setFont(fonts.get(look.font));
-    p.setPen(qcolor(look.textColor));
-    p.drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, qstring(value));
+    if (!value.empty()) {
+        p.setFont(fonts.get(look.font));
+        p.setPen(qcolor(look.textColor));
+        p.drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, qstring(value));
+    }
+    if (view::showsFocus() && o.form().focusObject() == o) drawFocusMark(p, widget, r);
 }
 
 void Painter::button(const UIObject& o, const QRect& r) {
@@ -363,6 +400,7 @@ void Painter::button(const UIObject& o, const QRect& r) {
     opt.state |= o == pressedButton ? QStyle::State_Sunken : QStyle::State_Raised;
     opt.rect = r;
     widget.style()->drawControl(QStyle::CE_PushButtonBevel, &opt, &p, &widget);
+    if (view::showsFocus() && o.form().focusObject() == o) drawFocusMark(p, widget, r);
 }
 
 void Painter::list(const UIObject& o, Point at, const QRect& r) {
@@ -417,6 +455,19 @@ void Painter::list(const UIObject& o, Point at, const QRect& r) {
         else
             drawRow(p, line, style, qstring(view::listItem(o, item)));
     }
+    // The focus is on the current item, or on the top row in view while none is current, so
+    // that a list with no current item shows it too. The mark stays inside its row.
+    if (view::showsFocus() && o.form().focusObject() == o) {
+        LongInt row = -1;
+        if (selection == 0) row = 0;
+        else if (selection > top && selection <= top + rows) row = selection - top - 1;
+        if (row >= 0) {
+            const QRect line = rowRect(at, area, row);
+            p.setClipRect(line, Qt::IntersectClip);
+            drawFocusMark(p, widget, line.adjusted(-1, -1, 1, 1));
+        }
+    }
+    searchLine(o, at, area, font);
     p.restore();
 
     if (bar) {
@@ -426,6 +477,32 @@ void Painter::list(const UIObject& o, Point at, const QRect& r) {
         }
         this->scrollBar(scrollBar);
     }
+}
+
+// The search line, painted over the list's last row in view, or over its first row while the
+// current item is on the last one, so that the item found always shows: what has been typed on
+// the left, the counter on the right. It is drawn afresh with the list each time, never copied.
+void Painter::searchLine(const UIObject& o, Point at, const QRect& area, const QFont& font) {
+    const view::ListSearch search = view::listSearch(o);
+    if (!search.open) return;
+    const LongInt shown = view::listVisibleRows(o);
+    const bool currentOnLast = o.listSelection() - view::listTopRow(o) == shown && shown > 1;
+    const QRect line = rowRect(at, area, currentOnLast ? 0 : shown - 1).intersected(area);
+    if (!piece.intersects(line)) return;
+    p.save();
+    p.setClipRect(line, Qt::IntersectClip);
+    p.fillRect(line, QColor(255, 255, 225));
+    p.setPen(qcolor(colors::DarkGray));
+    p.drawRect(line.adjusted(0, 0, -1, -1));
+    p.setFont(font);
+    p.setPen(qcolor(colors::Black));
+    const QRect inside = line.adjusted(3, 0, -3, 0);
+    const QString counter = qstring(search.counter);
+    const int counterWidth = counter.isEmpty() ? 0 : QFontMetrics(font).horizontalAdvance(counter) + 6;
+    p.drawText(inside, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, counter);
+    p.drawText(inside.adjusted(0, 0, -counterWidth, 0), kRowTextFlags,
+               QStringLiteral("Find: ") + qstring(search.text));
+    p.restore();
 }
 
 void Painter::row(const QRect& line, const RowStyle& s, const RowLook& look, std::string_view text) {
@@ -570,8 +647,12 @@ QRegion damageOf(const Form& form, const FormWindow& widget) {
     for (const UIObject& o : view::changedObjects(form)) {
         const QRect ink = pixelsOf(o);
         const view::ChangedRows rows = view::changedRows(o);
-        // A list whose rows changed and nothing else needs only those of them that are in view.
-        if (o.objectClass() != ObjectClass::List || rows.all || rows.first == 0) {
+        // A list whose rows changed and nothing else needs only those of them that are in view,
+        // but the focused list of keyboard mode, whose focus mark may move to its top row, and a
+        // list under an open search line, which lies over one of its rows.
+        const bool focusMark = view::showsFocus() && o.form().focusObject() == o;
+        if (o.objectClass() != ObjectClass::List || rows.all || rows.first == 0 || focusMark ||
+            view::listSearch(o).open) {
             damage += ink;
             continue;
         }

@@ -229,7 +229,16 @@ void FormWindow::wheelEvent(QWheelEvent* e) {
 void FormWindow::keyPressEvent(QKeyEvent* e) {
     const std::string name = keyName(e->key());
     if (name.empty()) {
-        QWidget::keyPressEvent(e);
+        // A character the runtime has no key name for still types into a search line.
+        const QString text = e->text();
+        const bool typed = !text.isEmpty() && text.front().isPrint() &&
+                           !e->modifiers().testAnyFlags(Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+        if (!typed) {
+            QWidget::keyPressEvent(e);
+            return;
+        }
+        const std::string utf8 = text.toStdString();
+        core_.callback([&] { input::text(form_, utf8); });
         return;
     }
     Modifiers m;
@@ -274,6 +283,11 @@ void FormWindow::changeEvent(QEvent* e) {
     // A window that is no longer active gets no release of a press made in it: another window
     // took the mouse, or a modal one blocks this one's input.
     if (e->type() == QEvent::ActivationChange && !isActiveWindow()) losePress();
+    // A reader takes a window's activation as the start of its reading there and asks for the
+    // focus afresh, which it hears after the window's own events.
+    if (e->type() == QEvent::ActivationChange && isActiveWindow())
+        QMetaObject::invokeMethod(
+            this, [this] { if (!closing_) accessible_->tellFocusAgain(); }, Qt::QueuedConnection);
     // The pictures of scroll bars were drawn by the style that goes.
     if (e->type() == QEvent::StyleChange) cache_.clear();
 }

@@ -65,7 +65,8 @@ std::optional<std::string> readPath(Form form, std::string_view path) {
     static const std::string_view properties[] = {"frame.style", "frame.color", "list.count",
                                                   "list.selection", "list.value", "value",
                                                   "visible", "focus", "class", "scroll",
-                                                  "fullSize", "items", "name"};
+                                                  "fullSize", "items", "name", "search.open",
+                                                  "search.text", "search.counter"};
     std::string_view property;
     for (auto p : properties)
         if (endsWith(path, p)) {
@@ -98,6 +99,9 @@ std::optional<std::string> readPath(Form form, std::string_view path) {
     if (property == "fullSize") return formatPoint(o.fullSize());
     if (property == "items") return formatItems(o);
     if (property == "name") return quote(o.name());
+    if (property == "search.open") return std::string(view::listSearch(o).open ? "True" : "False");
+    if (property == "search.text") return quote(view::listSearch(o).text);
+    if (property == "search.counter") return quote(view::listSearch(o).counter);
     Value v = o.var(property);
     if (std::holds_alternative<std::monostate>(v)) return std::nullopt;
     return formatValue(v);

@@ -103,7 +103,7 @@ Line parseLine(std::string_view text, int number, std::string& derived) {
     static const std::pair<std::string_view, Verb> verbs[] = {
         {"click", Verb::Click}, {"dblclick", Verb::DblClick}, {"press", Verb::Press},
         {"release", Verb::Release}, {"key", Verb::Key},       {"type", Verb::Type},
-        {"pause", Verb::Pause},     {"close", Verb::Close},
+        {"search", Verb::Search},   {"pause", Verb::Pause},   {"close", Verb::Close},
         {"dismiss", Verb::Dismiss}, {"show", Verb::Show},     {"expect", Verb::Expect},
         {"snap", Verb::Snap}};
     bool known = false;
@@ -155,6 +155,17 @@ Line parseLine(std::string_view text, int number, std::string& derived) {
             line.text = derived;
             break;
         }
+        case Verb::Search: {
+            rest = trim(rest);
+            auto typed = readString(rest);
+            if (!typed) bad(number, "search needs a text in double quotes");
+            for (char c : *typed)
+                if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+                    bad(number, "search types characters, not the control character " + quote(std::string(1, c)));
+            derived = std::move(*typed);
+            line.text = derived;
+            break;
+        }
         case Verb::Pause: {
             std::string_view digits = word(rest);
             const std::string what(digits);
@@ -199,6 +210,7 @@ std::string_view verbName(Verb v) {
         case Verb::Release: return "release";
         case Verb::Key: return "key";
         case Verb::Type: return "type";
+        case Verb::Search: return "search";
         case Verb::Pause: return "pause";
         case Verb::Close: return "close";
         case Verb::Dismiss: return "dismiss";
@@ -306,7 +318,8 @@ Line Script::operator[](std::size_t i) const {
         case Verb::Press:
         case Verb::Release: line.item = r.amount; break;
         case Verb::Key: line.key = rest; break;
-        case Verb::Type: line.text = rest; break;
+        case Verb::Type:
+        case Verb::Search: line.text = rest; break;
         case Verb::Pause: line.pause = std::chrono::milliseconds(r.amount); break;
         case Verb::Expect: line.expected = rest; break;
         case Verb::Snap: line.file = rest; break;
@@ -331,7 +344,8 @@ void Script::addLine(std::string_view raw, int number) {
     std::string_view rest;
     switch (line.verb) {
         case Verb::Key: rest = line.key; break;
-        case Verb::Type: rest = line.text; break;
+        case Verb::Type:
+        case Verb::Search: rest = line.text; break;
         case Verb::Expect: rest = line.expected; break;
         case Verb::Snap: rest = line.file; break;
         default: break;

@@ -95,6 +95,24 @@ void ScriptUser::run(const Line& line) {
                 driver_.key(form, vk, m);
             }
             break;
+        case Verb::Search: {
+            Modifiers ctrl;
+            ctrl.ctrl = true;
+            driver_.key(form, "VK_F", ctrl);
+            // One character at a time, each a keystroke of its own: a key where one types it,
+            // else the character as typed text.
+            for (std::size_t i = 0; i < line.text.size() && form.isOpen();) {
+                std::size_t n = 1;
+                while (i + n < line.text.size() && (static_cast<unsigned char>(line.text[i + n]) & 0xc0) == 0x80) ++n;
+                const std::string c(line.text.substr(i, n));
+                i += n;
+                Modifiers m;
+                const std::string vk = n == 1 ? keyTyping(c[0], m) : std::string();
+                if (!vk.empty()) driver_.key(form, vk, m);
+                else driver_.text(form, c);
+            }
+            break;
+        }
         case Verb::Pause: now_ += line.pause; break;
         case Verb::Close: driver_.close(form); break;
         case Verb::Dismiss:

@@ -24,8 +24,9 @@ namespace qx::terminal {
 
 namespace {
 
-// The smallest terminal the forms are laid out for.
-constexpr int kMinCols = 80, kMinRows = 24;
+// The smallest terminal the forms are laid out for: a smaller one shows part of that layout at a
+// time, in a view that follows the focus.
+constexpr int kLayoutCols = 80, kLayoutRows = 24;
 // Two presses on one cell this close together make a double click.
 constexpr std::int64_t kDoubleClickMillis = 400;
 // How long an Escape waits for the rest of a sequence before it counts as the Escape key.
@@ -34,8 +35,21 @@ constexpr int kEscapeMillis = 30;
 struct Shown {
     Form form;
     FormLayout layout;
+    // One row of each of its lists shows: the form can be used.
     bool fits = false;
-    CellRect box;  // the window: the page and a border with the title in it
+    // The least the terminal must be for that.
+    int needCols = 0, needRows = 0;
+    CellRect box;  // the window: a border with the title in it around the view of the page
+    // The page cell at the view's top left corner, where the terminal is smaller than the page.
+    int scrollCol = 0, scrollRow = 0;
+    // What the view last followed: the object that held the focus and its current item.
+    UIObject followed;
+    LongInt followedItem = -1;
+
+    CellRect view() const { return {box.col + 1, box.row + 1, std::max(0, box.cols - 2), std::max(0, box.rows - 2)}; }
+    // The screen cell of the page's top left cell.
+    int pageCol() const { return box.col + 1 - scrollCol; }
+    int pageRow() const { return box.row + 1 - scrollRow; }
 };
 
 struct MessageBox {
@@ -73,6 +87,9 @@ struct TerminalDisplay::Core {
     Form pressForm;
     bool pressOnBar = false;
     bool pressOnButton = false;
+    // The list whose scroll bar's thumb is held, and the row of the thumb that was pressed.
+    UIObject dragList;
+    int dragGrab = 0;
     std::int64_t lastPressMillis = -kDoubleClickMillis * 2;
     int lastPressCol = -1, lastPressRow = -1;
 
@@ -89,9 +106,57 @@ struct TerminalDisplay::Core {
 
     void layOut(Shown& s) {
         const int cols = tty.cols(), rows = tty.rows();
-        s.fits = cols >= kMinCols && rows >= kMinRows && s.layout.build(s.form, cols - 2, rows - 2);
-        const int w = s.layout.cols() + 2, h = s.layout.rows() + 2;
+        // Never laid out smaller than for the smallest terminal the forms are made for, so that a
+        // smaller terminal shows the same layout, part of it at a time.
+        s.layout.build(s.form, std::max(cols, kLayoutCols) - 2, std::max(rows, kLayoutRows) - 2);
+        const int w = std::min(s.layout.cols() + 2, cols), h = std::min(s.layout.rows() + 2, rows);
         s.box = {std::max(0, (cols - w) / 2), std::max(0, (rows - h) / 2), w, h};
+        // A list shows a row between its field's borders.
+        int widest = 1;
+        bool lists = false;
+        for (const UIObject& o : s.form.objects())
+            if (o.objectClass() == ObjectClass::List) {
+                widest = std::max(widest, s.layout.cellsOf(o).cols + 2);
+                lists = true;
+            }
+        s.needCols = std::min(widest, s.layout.cols()) + 2;
+        s.needRows = (lists ? 3 : 1) + 2;
+        s.fits = cols >= s.needCols && rows >= s.needRows;
+        s.followed = UIObject();
+        s.followedItem = -1;
+        scrollBy(s, 0, 0);
+    }
+
+    // Scrolls the view of a page by cells, kept within the page.
+    static void scrollBy(Shown& s, int cols, int rows) {
+        const CellRect v = s.view();
+        s.scrollCol = std::clamp(s.scrollCol + cols, 0, std::max(0, s.layout.cols() - v.cols));
+        s.scrollRow = std::clamp(s.scrollRow + rows, 0, std::max(0, s.layout.rows() - v.rows));
+    }
+
+    // Where the view is smaller than the page, it follows the focus: the object that holds it, or
+    // of a list taller than the view the current item's row, comes into view whenever it or the
+    // current item changes, by as little scrolling as shows it.
+    static void follow(Shown& s) {
+        const UIObject focus = s.form.focusObject();
+        const LongInt item = focus.isValid() ? focus.listSelection() : 0;
+        if (focus == s.followed && item == s.followedItem) return;
+        s.followed = focus;
+        s.followedItem = item;
+        if (!focus.isValid()) return;
+        const CellRect v = s.view();
+        CellRect r = s.layout.cellsOf(focus);
+        if (r.cols == 0 || r.rows == 0) return;
+        if (focus.objectClass() == ObjectClass::List && r.rows > v.rows) {
+            const LongInt row = item > 0 ? item - 1 - view::listTopRow(focus) : 0;
+            r = {r.col, r.row + static_cast<int>(std::clamp<LongInt>(row, 0, r.rows - 1)), r.cols, 1};
+        }
+        int dc = 0, dr = 0;
+        if (r.col < s.scrollCol || r.cols > v.cols) dc = r.col - s.scrollCol;
+        else if (r.right() > s.scrollCol + v.cols) dc = r.right() - s.scrollCol - v.cols;
+        if (r.row < s.scrollRow || r.rows > v.rows) dr = r.row - s.scrollRow;
+        else if (r.bottom() > s.scrollRow + v.rows) dr = r.bottom() - s.scrollRow - v.rows;
+        scrollBy(s, dc, dr);
     }
 
     bool allFit() const {
@@ -112,11 +177,12 @@ struct TerminalDisplay::Core {
         }
         if (dirty.empty() && !repaintAll && !uncovered) return;
         if (Runtime::instance().updatesHeld() && !repaintAll) return;
+        for (Shown& s : forms) follow(s);
         compose();
         for (int y = 0; y < grid.rows(); ++y)
             for (int x = 0; x < grid.cols(); ++x) {
                 const Cell& c = grid.at(x, y);
-                if (!c.tail) tty.put(x, y, c.ch, c.attributes, c.colour);
+                if (!c.tail) tty.put(x, y, c.ch, c.marks, kMarksPerCell, c.attributes, c.colour);
             }
         tty.show();
         std::vector<Form> painted;
@@ -134,9 +200,11 @@ struct TerminalDisplay::Core {
     void compose() {
         grid.reset(tty.cols(), tty.rows());
         if (!allFit()) {
+            int cols = 0, rows = 0;
+            for (const Shown& s : forms) cols = std::max(cols, s.needCols), rows = std::max(rows, s.needRows);
             const String a = "The terminal is " + std::to_string(tty.cols()) + " x " + std::to_string(tty.rows()) +
                              ", too small for this form.";
-            const String b = "Make it at least " + std::to_string(kMinCols) + " x " + std::to_string(kMinRows) +
+            const String b = "Make it at least " + std::to_string(cols) + " x " + std::to_string(rows) +
                              ", or larger.";
             grid.text(0, 0, a, kBold, 0, grid.all());
             grid.text(0, 1, b, 0, 0, grid.all());
@@ -155,7 +223,8 @@ struct TerminalDisplay::Core {
             }
             if (s.form.frame() == WindowFrame::MainWindow)
                 grid.text(s.box.right() - 5, s.box.row, unicode ? "[\u00d7]" : "[x]", 0, 0, grid.all());
-            paintPage(grid, s.form, s.layout, s.box.col + 1, s.box.row + 1, unicode);
+            paintPage(grid, s.form, s.layout, s.pageCol(), s.pageRow(), unicode, s.view());
+            moreMarks(s, unicode);
         }
         if (shape == MouseShape::MouseWait && !forms.empty()) {
             const CellRect& b = forms.back().box;
@@ -163,6 +232,21 @@ struct TerminalDisplay::Core {
         }
         for (MessageBox& m : boxes)
             if (!m.dismissed) composeBox(m, unicode);
+    }
+
+    // Where the view shows part of the page, an arrow in the border on each side where there is
+    // more of it.
+    void moreMarks(const Shown& s, bool unicode) {
+        const CellRect v = s.view();
+        if (v.cols <= 0 || v.rows <= 0) return;
+        // Clear of the title in the middle of the top border and of the close mark.
+        const int markCol = s.box.right() - 7, midRow = s.box.row + s.box.rows / 2;
+        if (s.scrollRow > 0) grid.put(markCol, s.box.row, unicode ? U'\u25b2' : U'^', kBold, 0);
+        if (s.scrollRow + v.rows < s.layout.rows())
+            grid.put(markCol, s.box.bottom() - 1, unicode ? U'\u25bc' : U'v', kBold, 0);
+        if (s.scrollCol > 0) grid.put(s.box.col, midRow, unicode ? U'\u25c0' : U'<', kBold, 0);
+        if (s.scrollCol + v.cols < s.layout.cols())
+            grid.put(s.box.right() - 1, midRow, unicode ? U'\u25b6' : U'>', kBold, 0);
     }
 
     // A message box: its title in the border, its text in lines of a comfortable width, and an
@@ -237,7 +321,7 @@ struct TerminalDisplay::Core {
 
     void decodeInto(bool idle) {
         const std::int64_t now = Tty::nowMillis();
-        for (TermEvent& e : decode(bytes, idle)) events.push_back({std::move(e), now});
+        for (TermEvent& e : decode(bytes, idle, tty.keys())) events.push_back({std::move(e), now});
     }
 
     // Hands the events read so far to the runtime, one at a time: a handler may start a nested
@@ -254,11 +338,20 @@ struct TerminalDisplay::Core {
         if (!allFit()) return;  // nothing on the screen to act on
         switch (e.kind) {
             case TermEvent::Kind::Key: key(e); break;
+            case TermEvent::Kind::Text:
+                if (!topBox()) {
+                    const Form active = Runtime::instance().activeForm();
+                    if (active.isOpen()) input::text(active, e.text);
+                }
+                break;
             case TermEvent::Kind::Press:
                 if (e.button == 0) press(e.col, e.row, millis);
                 break;
             case TermEvent::Kind::Release:
                 if (e.button == 0) release(e.col, e.row);
+                break;
+            case TermEvent::Kind::Drag:
+                if (e.button == 0) drag(e.row);
                 break;
             case TermEvent::Kind::WheelUp:
             case TermEvent::Kind::WheelDown: wheel(e); break;
@@ -280,10 +373,15 @@ struct TerminalDisplay::Core {
     Shown* formAt(int col, int row, int& pageCol, int& pageRow) {
         if (forms.empty()) return nullptr;
         Shown& s = forms.back();
-        pageCol = col - s.box.col - 1;
-        pageRow = row - s.box.row - 1;
-        if (pageCol < 0 || pageRow < 0 || pageCol >= s.layout.cols() || pageRow >= s.layout.rows()) return nullptr;
+        if (!pageCellOf(s, col, row, pageCol, pageRow)) return nullptr;
         return &s;
+    }
+
+    // The page cell under a screen cell, where the cell is in the form's view of its page.
+    static bool pageCellOf(const Shown& s, int col, int row, int& pageCol, int& pageRow) {
+        pageCol = col - s.pageCol();
+        pageRow = row - s.pageRow();
+        return s.view().contains(col, row) && pageCol < s.layout.cols() && pageRow < s.layout.rows();
     }
 
     void press(int col, int row, std::int64_t millis) {
@@ -325,6 +423,7 @@ struct TerminalDisplay::Core {
         }
         if (pressOnBar) {
             pressOnBar = false;
+            dragList = UIObject();
             return;
         }
         const Form f = pressForm;
@@ -336,10 +435,24 @@ struct TerminalDisplay::Core {
             if (Shown* under = formAt(col, row, pc, pr)) input::mouseRelease(under->form, under->layout.pointAt(pc, pr));
             return;
         }
-        const int pc = col - s->box.col - 1, pr = row - s->box.row - 1;
-        const bool onPage = pc >= 0 && pr >= 0 && pc < s->layout.cols() && pr < s->layout.rows();
+        int pc = 0, pr = 0;
+        const bool onPage = pageCellOf(*s, col, row, pc, pr);
         // Off the page the release is over nothing of the form.
         input::mouseRelease(f, onPage ? s->layout.pointAt(pc, pr) : Point(-1, -1));
+    }
+
+    // The pointer moved with the button held: a held thumb follows it, the list scrolling so that
+    // the thumb's row that was pressed stays under the pointer.
+    void drag(int row) {
+        if (!pressOnBar || !dragList.isValid() || !hasScrollBar(dragList)) return;
+        Shown* s = shownOf(dragList.form());
+        if (!s) return;
+        const CellRect r = s->layout.cellsOf(dragList);
+        const Thumb thumb = thumbOf(dragList, r);
+        const int span = thumb.track - thumb.rows;
+        if (span <= 0) return;
+        const int at = std::clamp(row - s->pageRow() - dragGrab - (r.row + 1), 0, span);
+        scrollListTo(dragList, (static_cast<LongInt>(at) * thumb.maxTop + span / 2) / span);
     }
 
     // The list under a page cell, when the cell is on its scroll bar.
@@ -355,28 +468,33 @@ struct TerminalDisplay::Core {
         if (!list.isValid()) return false;
         const CellRect r = s.layout.cellsOf(list);
         const LongInt top = view::listTopRow(list), page = view::listVisibleRows(list);
-        const LongInt count = list.listCount();
-        const int track = std::max(0, r.rows - 2);
-        const int thumb = std::clamp(static_cast<int>(track * page / std::max<LongInt>(1, count)), 1, std::max(1, track));
-        const LongInt maxTop = std::max<LongInt>(1, count - page);
-        const int thumbAt = r.row + 1 + static_cast<int>((track - thumb) * std::min(top, maxTop) / maxTop);
+        const Thumb thumb = thumbOf(list, r);
         if (pr == r.row) scrollListTo(list, top - 1);
         else if (pr == r.bottom() - 1) scrollListTo(list, top + 1);
-        else if (pr < thumbAt) scrollListTo(list, top - page);
-        else if (pr >= thumbAt + thumb) scrollListTo(list, top + page);
+        else if (pr < thumb.row) scrollListTo(list, top - page);
+        else if (pr >= thumb.row + thumb.rows) scrollListTo(list, top + page);
+        else dragList = list, dragGrab = pr - thumb.row;
         pressOnBar = true;
         return true;
     }
 
+    // The wheel scrolls the list under the pointer, or elsewhere the view of a page larger than
+    // the terminal.
     void wheel(const TermEvent& e) {
         if (topBox()) return;
         int pc = 0, pr = 0;
         Shown* s = formAt(e.col, e.row, pc, pr);
         if (!s) return;
+        const int rows = e.kind == TermEvent::Kind::WheelUp ? -3 : 3;
         UIObject list = input::hitTest(s->form, s->layout.pointAt(pc, pr));
         while (list.isValid() && list.objectClass() != ObjectClass::List) list = list.container();
-        if (!list.isValid() || !hasScrollBar(list)) return;
-        scrollListTo(list, view::listTopRow(list) + (e.kind == TermEvent::Kind::WheelUp ? -3 : 3));
+        if (list.isValid() && hasScrollBar(list)) {
+            scrollListTo(list, view::listTopRow(list) + rows);
+            return;
+        }
+        const int before = s->scrollRow;
+        scrollBy(*s, 0, rows);
+        if (s->scrollRow != before) uncovered = true;
     }
 
     // Loops ---------------------------------------------------------------------------------
@@ -406,12 +524,6 @@ TerminalDisplay::TerminalDisplay(std::string& error) : core_(std::make_unique<Co
     std::string why;
     if (!core_->tty.open(why)) {
         error = "no terminal to draw on (" + why + "); run it in a terminal, or use --display qt";
-        return;
-    }
-    if (core_->tty.cols() < kMinCols || core_->tty.rows() < kMinRows) {
-        error = "the terminal is " + std::to_string(core_->tty.cols()) + " x " + std::to_string(core_->tty.rows()) +
-                "; the forms need at least " + std::to_string(kMinCols) + " x " + std::to_string(kMinRows);
-        core_->tty.close();
         return;
     }
     core_->open = true;
@@ -462,7 +574,7 @@ void TerminalDisplay::messageBox(MessageKind kind, const String& title, const St
 void TerminalDisplay::feed(const std::string& bytes, std::int64_t millis) {
     Core& c = *core_;
     std::string b = bytes;
-    for (TermEvent& e : decode(b, true)) c.events.push_back({std::move(e), millis});
+    for (TermEvent& e : decode(b, true, c.tty.keys())) c.events.push_back({std::move(e), millis});
     c.dispatch();
 }
 
@@ -470,9 +582,10 @@ bool TerminalDisplay::screenCellOf(const Form& form, Point p, int& col, int& row
     Shown* s = core_->shownOf(form);
     if (!s || !s->fits) return false;
     s->layout.cellOf(form, p, col, row);
-    col += s->box.col + 1;
-    row += s->box.row + 1;
-    return true;
+    col += s->pageCol();
+    row += s->pageRow();
+    // What the view does not show cannot be clicked.
+    return s->view().contains(col, row);
 }
 
 bool TerminalDisplay::messageBoxOpen() const { return core_->topBox() != nullptr; }
@@ -504,9 +617,15 @@ void TerminalDisplay::formOpened(Form form) {
         c.tty.take();
         c.repaintAll = true;
     }
-    c.forms.push_back(Shown{form, {}, false, {}});
-    c.layOut(c.forms.back());
+    Shown& s = c.forms.emplace_back();
+    s.form = form;
+    c.layOut(s);
     c.noteDirty(form);
+    // Where not even one row of its lists can show, the form cannot be used at all.
+    if (c.open && !s.fits)
+        throw script::Stop{script::kExitUsage, "the terminal is " + std::to_string(c.tty.cols()) + " x " +
+                                                   std::to_string(c.tty.rows()) + "; the form needs at least " +
+                                                   std::to_string(s.needCols) + " x " + std::to_string(s.needRows)};
 }
 
 void TerminalDisplay::formClosing(Form form) {
@@ -515,6 +634,7 @@ void TerminalDisplay::formClosing(Form form) {
                   c.forms.end());
     c.dirty.erase(std::remove(c.dirty.begin(), c.dirty.end(), form), c.dirty.end());
     if (c.pressForm == form) c.pressForm = Form();
+    if (c.dragList.isValid() && c.dragList.form() == form) c.dragList = UIObject();
     if (c.forms.empty()) c.tty.give();
     // What the form covered shows again, without counting as a paint of the forms under it.
     c.uncovered = true;
@@ -550,6 +670,8 @@ void TerminalDriver::release(Form form, Point p) {
     if (!display_.screenCellOf(form, p, col, row)) return;
     display_.feed(mouseBytes(false, col, row), millis_);
 }
+
+void TerminalDriver::text(Form, const std::string& typed) { display_.feed(typed, millis_); }
 
 void TerminalDriver::key(Form, const std::string& vChar, Modifiers m) {
     const std::string bytes = keyBytes(vChar, m);

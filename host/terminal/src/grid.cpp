@@ -51,11 +51,29 @@ void Grid::put(int col, int row, char32_t c, unsigned attributes, int colour, co
 
 int Grid::text(int col, int row, std::string_view s, unsigned attributes, int colour, const CellRect& clip) {
     int used = 0;
+    const CellRect bounds = intersect(clip, all());
     for (char32_t c : decodeUtf8(s)) {
+        if (c == U'\t') {
+            const int stop = (used / kTabCells + 1) * kTabCells;
+            for (; used < stop; ++used) put(col + used, row, U' ', attributes, colour, &clip);
+            continue;
+        }
         const int w = charWidth(c);
-        if (w == 0) continue;
-        put(col + used, row, c, attributes, colour, &clip);
-        used += w;
+        if (w > 0) {
+            put(col + used, row, c, attributes, colour, &clip);
+            used += w;
+            continue;
+        }
+        // A mark goes with the character whose cell it follows, when that cell was drawn here.
+        if (!isCombining(c) || used == 0) continue;
+        int at = col + used - 1;
+        if (!bounds.contains(at, row)) continue;
+        if (cells_[static_cast<std::size_t>(row * cols_ + at)].tail) --at;
+        for (char32_t& m : cells_[static_cast<std::size_t>(row * cols_ + at)].marks)
+            if (m == 0) {
+                m = c;
+                break;
+            }
     }
     return used;
 }
@@ -98,7 +116,10 @@ std::vector<std::string> Grid::lines(const CellRect& r) const {
         std::string line;
         for (int x = a.col; x < a.right(); ++x) {
             const Cell& c = at(x, y);
-            if (!c.tail) line += encodeUtf8(c.ch);
+            if (c.tail) continue;
+            line += encodeUtf8(c.ch);
+            for (char32_t m : c.marks)
+                if (m != 0) line += encodeUtf8(m);
         }
         while (!line.empty() && line.back() == ' ') line.pop_back();
         out.push_back(std::move(line));

@@ -12,11 +12,15 @@
 
 namespace qx::terminal {
 
+// The combining marks a cell holds on its character, at most this many; more are dropped.
+inline constexpr std::size_t kMarksPerCell = 3;
+
 struct Cell {
     char32_t ch = U' ';
     unsigned attributes = 0;
     int colour = 0;
     bool tail = false;  // the second cell of a wide character
+    char32_t marks[kMarksPerCell] = {};  // combining marks on ch, the unused ones 0
 };
 
 class Grid {
@@ -28,6 +32,7 @@ public:
 
     void put(int col, int row, char32_t c, unsigned attributes = 0, int colour = 0, const CellRect* clip = nullptr);
     // Writes a text from a cell onwards, cut off at the edges of `clip`; returns the cells used.
+    // A combining mark goes onto the character before it, a tab is spaces to the next tab stop.
     int text(int col, int row, std::string_view s, unsigned attributes, int colour, const CellRect& clip);
     void fill(const CellRect& r, char32_t c, unsigned attributes, const CellRect& clip);
     void addAttributes(const CellRect& r, unsigned attributes, const CellRect& clip);

@@ -85,9 +85,12 @@ TermEvent mouseEvent(int code, int col, int row, bool release) {
         return e;
     }
     e.button = code & 3;
-    e.kind = release ? TermEvent::Kind::Release : TermEvent::Kind::Press;
+    e.kind = (code & 32) ? TermEvent::Kind::Drag : release ? TermEvent::Kind::Release : TermEvent::Kind::Press;
     return e;
 }
+
+// Motion reports come only while a button is held (mode 1002); one with no button says nothing.
+bool isDrag(int code) { return (code & 32) && !(code & 64) && (code & 3) != 3; }
 
 enum class Parse { Done, Incomplete, Invalid };
 
@@ -99,7 +102,10 @@ Parse parseCsi(std::string_view s, std::size_t& used, std::vector<TermEvent>& ou
         const int code = static_cast<unsigned char>(s[3]) - 32;
         const int col = static_cast<unsigned char>(s[4]) - 33, row = static_cast<unsigned char>(s[5]) - 33;
         used = 6;
-        if (code & 32) return Parse::Done;  // motion
+        if (code & 32) {
+            if (isDrag(code)) out.push_back(mouseEvent(code, col, row, false));
+            return Parse::Done;
+        }
         // X10 reports every release as button 3, without saying which one went up.
         if ((code & 3) == 3 && !(code & 64)) out.push_back(mouseEvent(code & ~3, col, row, true));
         else out.push_back(mouseEvent(code, col, row, false));
@@ -120,7 +126,7 @@ Parse parseCsi(std::string_view s, std::size_t& used, std::vector<TermEvent>& ou
             used = i + 1;
             if (sgr) {
                 if ((c != 'M' && c != 'm') || params.size() != 3) return Parse::Done;
-                if (params[0] & 32) return Parse::Done;  // motion
+                if ((params[0] & 32) && !isDrag(params[0])) return Parse::Done;
                 out.push_back(mouseEvent(params[0], params[1] - 1, params[2] - 1, c == 'm'));
                 return Parse::Done;
             }
@@ -149,20 +155,58 @@ Parse parseCsi(std::string_view s, std::size_t& used, std::vector<TermEvent>& ou
     return Parse::Incomplete;
 }
 
+enum class Match { None, Partial, Whole };
+
+// The longest of the terminal's sequences at the front of `s`, or whether `s` is the start of
+// one of them.
+Match terminalKey(std::string_view s, const KeyTable& table, const KeySequence*& found) {
+    found = nullptr;
+    bool partial = false;
+    for (const KeySequence& k : table) {
+        if (s.size() >= k.bytes.size()) {
+            if (s.substr(0, k.bytes.size()) == k.bytes && (!found || k.bytes.size() > found->bytes.size())) found = &k;
+        } else if (std::string_view(k.bytes).substr(0, s.size()) == s) {
+            partial = true;
+        }
+    }
+    return found ? Match::Whole : partial ? Match::Partial : Match::None;
+}
+
 }  // namespace
 
-std::vector<TermEvent> decode(std::string& bytes, bool idle) {
+std::vector<TermEvent> decode(std::string& bytes, bool idle, const KeyTable& terminal) {
     std::vector<TermEvent> out;
     std::size_t at = 0;
     while (at < bytes.size()) {
         const std::string_view s(bytes.data() + at, bytes.size() - at);
         const auto b = static_cast<unsigned char>(s[0]);
+        if (b == static_cast<unsigned char>(kEsc) && !terminal.empty()) {
+            const KeySequence* k = nullptr;
+            const Match m = terminalKey(s, terminal, k);
+            if (m == Match::Partial && !idle) break;
+            if (m == Match::Whole) {
+                out.push_back(keyEvent(k->key, k->modifiers));
+                at += k->bytes.size();
+                continue;
+            }
+        }
         if (b != static_cast<unsigned char>(kEsc)) {
             TermEvent e;
-            if (plainKey(b, e)) out.push_back(e);
-            // A multi-byte character typed is no key the runtime names; it goes whole.
+            if (plainKey(b, e)) {
+                out.push_back(e);
+                ++at;
+                continue;
+            }
+            // Any other character typed, a multi-byte one whole, is text for a search line.
+            const std::size_t want = b >= 0xf0 ? 4 : b >= 0xe0 ? 3 : b >= 0xc0 ? 2 : 1;
             std::size_t len = 1;
-            if (b >= 0xc0) while (len < s.size() && (static_cast<unsigned char>(s[len]) >> 6) == 2) ++len;
+            while (len < want && len < s.size() && (static_cast<unsigned char>(s[len]) >> 6) == 2) ++len;
+            if (len < want && len == s.size() && !idle) break;  // the rest is on its way
+            if (len == want && (b >= 0xc0 || (b > 0x20 && b < 0x7f))) {
+                e.kind = TermEvent::Kind::Text;
+                e.text = std::string(s.substr(0, len));
+                out.push_back(e);
+            }
             at += len;
             continue;
         }

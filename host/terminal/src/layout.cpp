@@ -150,13 +150,13 @@ bool FormLayout::build(const Form& form, int cols, int rows) {
     }
     needs.xs.push_back(page.width);
     needs.ys.push_back(page.height);
-    if (!x_.fit(needs.xs, needs.x, cols, kTwipsPerColumn) || !y_.fit(needs.ys, needs.y, rows, kTwipsPerRow))
-        return false;
+    const bool across = x_.fit(needs.xs, needs.x, cols, kTwipsPerColumn);
+    const bool down = y_.fit(needs.ys, needs.y, rows, kTwipsPerRow);
     for (const Placed& p : placed) {
         const int l = x_.line(p.left), t = y_.line(p.top);
         cells_.emplace_back(p.object, CellRect{l, t, x_.line(p.right) - l, y_.line(p.bottom) - t});
     }
-    return true;
+    return across && down;
 }
 
 CellRect FormLayout::cellsOf(const UIObject& o) const {

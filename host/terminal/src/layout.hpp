@@ -33,7 +33,8 @@ public:
         LongInt a, b;
         int cells;
     };
-    // Maps [0, length] onto at most `available` cells; false when the needs alone take more.
+    // Maps [0, length] onto at most `available` cells; false when the needs alone take more,
+    // and then onto as few cells as the needs allow.
     bool fit(std::vector<LongInt> edges, const std::vector<Need>& needs, int available, LongInt naturalScale);
     int cells() const { return lines_.empty() ? 0 : lines_.back(); }
     // The cell line of an edge given to fit().
@@ -52,7 +53,8 @@ private:
 
 class FormLayout {
 public:
-    // Lays the page out in at most cols x rows cells; false when it cannot fit.
+    // Lays the page out in at most cols x rows cells; false when it cannot fit, and then in as
+    // few as its objects allow, which a display shows part of at a time.
     bool build(const Form& form, int cols, int rows);
     int cols() const { return x_.cells(); }
     int rows() const { return y_.cells(); }

@@ -51,6 +51,10 @@ struct Painter {
             default: break;
         }
         if (o.childCount() > 0) children(o, intersect(clip, r));
+        // In keyboard mode the focused push button stands out in reverse video, caption and all;
+        // a list field shows its focus in its frame, in either mode.
+        if (o.objectClass() == ObjectClass::Button && view::showsFocus() && o.form().focusObject() == o)
+            grid.addAttributes(faceOf(o, r), kReverse, clip);
         if (o.frameStyle() == FrameStyle::SolidFrame) {
             // A frame around one line of text has no room for lines of its own, so the text it
             // surrounds stands out instead.
@@ -67,7 +71,11 @@ struct Painter {
         if (look.align == TextAlign::Center && width < r.cols) at += (r.cols - width) / 2;
         // One line, in the middle; a caption longer than its object runs on over its container,
         // as a glyph that reaches past its rectangle does on the other displays.
-        grid.text(at, r.row + (r.rows - 1) / 2, value, look.font.bold ? kBold : 0, 0, clip);
+        const int line = r.row + (r.rows - 1) / 2;
+        grid.text(at, line, value, look.font.bold ? kBold : 0, 0, clip);
+        // In keyboard mode a command's caption underlines the letter of its shortcut.
+        if (const std::size_t mark = view::shortcutMark(o); mark != std::string::npos)
+            grid.addAttributes({at + textWidth(std::string_view(value).substr(0, mark)), line, 1, 1}, kUnderline, clip);
     }
 
     void field(const UIObject& o, const CellRect& r, const CellRect& clip) {
@@ -96,15 +104,23 @@ struct Painter {
         }
     }
 
+    // The rows of a push button's face: its captions' lines, or the middle one.
+    CellRect faceOf(const UIObject& o, const CellRect& r) const {
+        int first = r.bottom(), last = r.row - 1;
+        captionRows(o, first, last);
+        if (first > last) first = last = r.row + (r.rows - 1) / 2;
+        first = std::max(first, r.row);
+        last = std::min(last, r.bottom() - 1);
+        return {r.col, first, r.cols, std::max(0, last - first + 1)};
+    }
+
     // A push button's face is its caption's line between brackets, in reverse video while it is
     // held down; the rows of the button above and below the caption stay blank.
     void button(const UIObject& o, const CellRect& r, const CellRect& clip) {
         const unsigned attributes = o == pressed ? kReverse : 0;
         grid.fill(r, U' ', 0, clip);
-        int first = r.bottom(), last = r.row - 1;
-        captionRows(o, first, last);
-        if (first > last) first = last = r.row + (r.rows - 1) / 2;
-        for (int y = std::max(first, r.row); y <= std::min(last, r.bottom() - 1); ++y) {
+        const CellRect face = faceOf(o, r);
+        for (int y = face.row; y < face.row + face.rows; ++y) {
             grid.fill({r.col, y, r.cols, 1}, U' ', attributes, clip);
             grid.put(r.col, y, U'[', attributes, 0, &clip);
             grid.put(r.right() - 1, y, U']', attributes, 0, &clip);
@@ -156,35 +172,68 @@ struct Painter {
             }
             const unsigned attributes = item == selection ? kReverse : 0;
             grid.fill(line, U' ', attributes, inside);
-            grid.text(line.col, line.row, view::listItem(o, item), attributes, 0, inside);
+            // An item longer than the row ends in a mark that says there is more of it.
+            grid.text(line.col, line.row, fitToCells(view::listItem(o, item), line.cols, unicode), attributes, 0,
+                      inside);
         }
         if (bar) scrollBar(o, r, clip);
     }
 
     void scrollBar(const UIObject& o, const CellRect& r, const CellRect& clip) {
         const int x = r.right() - 1;
-        const LongInt count = o.listCount();
-        const LongInt rows = view::listVisibleRows(o);
-        const LongInt maxTop = std::max<LongInt>(1, count - rows);
-        const int track = std::max(0, r.rows - 2);
-        const int thumb = std::clamp(static_cast<int>(track * rows / std::max<LongInt>(1, count)), 1, std::max(1, track));
-        const int thumbAt = static_cast<int>((track - thumb) * std::min(view::listTopRow(o), maxTop) / maxTop);
+        const Thumb thumb = thumbOf(o, r);
         grid.put(x, r.row, unicode ? U'\u25b2' : U'^', 0, 0, &clip);
         grid.put(x, r.bottom() - 1, unicode ? U'\u25bc' : U'v', 0, 0, &clip);
-        for (int y = 0; y < track; ++y) {
-            const bool onThumb = y >= thumbAt && y < thumbAt + thumb;
-            grid.put(x, r.row + 1 + y, onThumb ? (unicode ? U'\u2588' : U'#') : (unicode ? U'\u2591' : U'|'), 0, 0, &clip);
+        for (int y = r.row + 1; y < r.row + 1 + thumb.track; ++y) {
+            const bool onThumb = y >= thumb.row && y < thumb.row + thumb.rows;
+            grid.put(x, y, onThumb ? (unicode ? U'\u2588' : U'#') : (unicode ? U'\u2591' : U'|'), 0, 0, &clip);
         }
     }
 };
 
 }  // namespace
 
-void paintPage(Grid& grid, const Form& form, const FormLayout& layout, int col, int row, bool unicode) {
+namespace {
+
+// The search line of a list, in reverse video over the row below the list, where its field's
+// border runs, or over its last row where the page ends there: what has been typed on the left,
+// the counter on the right. It goes over everything else on the page.
+void searchLine(Grid& grid, const UIObject& list, CellRect r, const CellRect& page, const CellRect& clip) {
+    const view::ListSearch search = view::listSearch(list);
+    if (!search.open || r.cols < 2 || r.rows < 1) return;
+    const int y = r.bottom() < page.bottom() ? r.bottom() : r.bottom() - 1;
+    const CellRect line{r.col, y, r.cols, 1};
+    grid.fill(line, U' ', kReverse, clip);
+    const String counter = search.counter.empty() ? String() : search.counter + " ";
+    const int counterWidth = textWidth(counter);
+    grid.text(line.right() - counterWidth, y, counter, kReverse, 0, intersect(line, clip));
+    const CellRect textArea{line.col, y, std::max(0, line.cols - counterWidth - 1), 1};
+    grid.text(line.col, y, " Find: " + search.text, kReverse | kBold, 0, intersect(textArea, clip));
+}
+
+}  // namespace
+
+void paintPage(Grid& grid, const Form& form, const FormLayout& layout, int col, int row, bool unicode,
+               const CellRect& view) {
     Painter painter{grid, layout, col, row, unicode, form.pressedObject()};
     const CellRect page{col, row, layout.cols(), layout.rows()};
-    grid.fill(page, U' ', 0, page);
-    painter.children(form.root(), page);
+    const CellRect shown = intersect(page, view);
+    grid.fill(shown, U' ', 0, shown);
+    painter.children(form.root(), shown);
+    for (const UIObject& o : form.objects())
+        if (o.objectClass() == ObjectClass::List && view::listSearch(o).open)
+            searchLine(grid, o, painter.cells(o), page, shown);
+}
+
+Thumb thumbOf(const UIObject& list, const CellRect& r) {
+    const LongInt count = list.listCount();
+    const LongInt rows = view::listVisibleRows(list);
+    Thumb t;
+    t.maxTop = std::max<LongInt>(1, count - rows);
+    t.track = std::max(0, r.rows - 2);
+    t.rows = std::clamp(static_cast<int>(t.track * rows / std::max<LongInt>(1, count)), 1, std::max(1, t.track));
+    t.row = r.row + 1 + static_cast<int>((t.track - t.rows) * std::min(view::listTopRow(list), t.maxTop) / t.maxTop);
+    return t;
 }
 
 bool hasScrollBar(const UIObject& list) {

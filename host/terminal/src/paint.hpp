@@ -7,11 +7,20 @@
 
 namespace qx::terminal {
 
-// Draws the page of `form` with its top left cell at (col, row) of the grid.
-void paintPage(Grid& grid, const Form& form, const FormLayout& layout, int col, int row, bool unicode);
+// Draws the page of `form` with its top left cell at (col, row) of the grid, only inside `view`
+// (a terminal smaller than the page shows part of it).
+void paintPage(Grid& grid, const Form& form, const FormLayout& layout, int col, int row, bool unicode,
+               const CellRect& view);
 
 // The scroll bar of a list: there is one when its items do not fit, in its last column.
 bool hasScrollBar(const UIObject& list);
+// Where the thumb of the scroll bar of a list drawn in `r` lies: its first row and its rows,
+// between the arrows at either end; `track` rows are between them.
+struct Thumb {
+    int row = 0, rows = 1, track = 0;
+    LongInt maxTop = 1;  // the last top row the list can be scrolled to, at least 1
+};
+Thumb thumbOf(const UIObject& list, const CellRect& r);
 // Scrolls a list so that `top` (from 0) is its top row, kept within what can be scrolled.
 void scrollListTo(UIObject list, LongInt top);
 

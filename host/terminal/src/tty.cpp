@@ -92,10 +92,11 @@ void closeLock() {
     gLock = -1;
 }
 
-// Presses and releases of the buttons, reported in the SGR form; a terminal without SGR falls
-// back to the X10 form by itself.
-constexpr const char* kMouseOn = "\x1b[?1000h\x1b[?1006h";
-constexpr const char* kMouseOff = "\x1b[?1006l\x1b[?1000l";
+// Presses and releases of the buttons, and motion while a button is held (a drag of a scroll
+// bar's thumb), reported in the SGR form; a terminal without SGR falls back to the X10 form by
+// itself.
+constexpr const char* kMouseOn = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
+constexpr const char* kMouseOff = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
 
 // The device number of the controlling terminal, as the process's status gives it, or 0. Read
 // with neither C++'s streams nor C's scanf, which would bring pages of their libraries' code into
@@ -311,6 +312,35 @@ void append(char (&to)[N], std::size_t& length, const char* s) {
 
 SCREEN* asScreen(void* p) { return static_cast<SCREEN*>(p); }
 
+// The keys whose sequences terminfo tells, by capability: the Linux console's F1 to F5 and its
+// back tab, for one, are no xterm sequences.
+KeyTable terminalKeys() {
+    struct Capability {
+        const char* name;
+        const char* key;
+        bool shift;
+    };
+    static const Capability kCapabilities[] = {
+        {"kf1", "VK_F1", false},   {"kf2", "VK_F2", false},     {"kf3", "VK_F3", false},     {"kf4", "VK_F4", false},
+        {"kf5", "VK_F5", false},   {"kf6", "VK_F6", false},     {"kf7", "VK_F7", false},     {"kf8", "VK_F8", false},
+        {"kf9", "VK_F9", false},   {"kf10", "VK_F10", false},   {"kf11", "VK_F11", false},   {"kf12", "VK_F12", false},
+        {"khome", "VK_HOME", false}, {"kend", "VK_END", false}, {"kich1", "VK_INSERT", false},
+        {"kdch1", "VK_DELETE", false}, {"kpp", "VK_PRIOR", false}, {"knp", "VK_NEXT", false},
+        {"kcuu1", "VK_UP", false}, {"kcud1", "VK_DOWN", false}, {"kcub1", "VK_LEFT", false},
+        {"kcuf1", "VK_RIGHT", false}, {"kcbt", "VK_TAB", true},
+    };
+    KeyTable table;
+    for (const Capability& c : kCapabilities) {
+        const char* bytes = tigetstr(c.name);
+        // Only sequences: a key that sends one plain byte is read as that byte.
+        if (!bytes || bytes == reinterpret_cast<const char*>(-1) || bytes[0] != '\x1b' || !bytes[1]) continue;
+        Modifiers m;
+        m.shift = c.shift;
+        table.push_back({bytes, c.key, m});
+    }
+    return table;
+}
+
 }  // namespace
 
 std::int64_t Tty::nowMillis() {
@@ -398,13 +428,17 @@ bool Tty::open(std::string& error) {
         return false;
     }
     set_term(asScreen(screen_));
+    keys_ = terminalKeys();
     // Characters one at a time, not echoed; Ctrl+C still interrupts, which then restores.
     cbreak();
     noecho();
     nonl();
     typeahead(-1);
     curs_set(0);
-    colours_ = has_colors();
+    // NO_COLOR, set to anything, asks every program for its look without colours; focus and
+    // state still show, since they are drawn in bold, reverse, dim and underline.
+    const char* noColour = std::getenv("NO_COLOR");
+    colours_ = has_colors() && !(noColour && *noColour);
     if (colours_) {
         start_color();
         use_default_colors();
@@ -559,14 +593,19 @@ std::string Tty::read() {
     return out;
 }
 
-void Tty::put(int col, int row, char32_t c, unsigned attributes, int colour) {
+void Tty::put(int col, int row, char32_t c, const char32_t* marks, std::size_t markCount, unsigned attributes,
+              int colour) {
     attr_t a = A_NORMAL;
     if (attributes & kBold) a |= A_BOLD;
     if (attributes & kReverse) a |= A_REVERSE;
     if (attributes & kDim) a |= A_DIM;
     if (attributes & kUnderline) a |= A_UNDERLINE;
     const short pair = colours_ ? static_cast<short>(colour) : 0;
-    wchar_t text[2] = {static_cast<wchar_t>(unicode_ || c < 0x80 ? c : U'?'), 0};
+    // A cell holds its character and as many combining marks as ncurses keeps with it; where
+    // the terminal is not UTF-8 the marks cannot show on the stand-in character.
+    wchar_t text[CCHARW_MAX + 1] = {static_cast<wchar_t>(unicode_ || c < 0x80 ? c : U'?'), 0};
+    for (std::size_t i = 0, n = 1; unicode_ && i < markCount && marks[i] != 0 && n < CCHARW_MAX; ++i)
+        text[n++] = static_cast<wchar_t>(marks[i]);
     cchar_t cell;
     setcchar(&cell, text, a, pair, nullptr);
     mvadd_wch(row, col, &cell);

@@ -2,8 +2,11 @@
 // with xterm mouse reporting, and given back exactly as it was on every way out of the process.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+
+#include "keys.hpp"
 
 namespace qx::terminal {
 
@@ -29,6 +32,8 @@ public:
     int rows() const { return rows_; }
     // Whether the locale's characters are UTF-8, so that box lines and marks can be drawn.
     bool unicode() const { return unicode_; }
+    // The sequences of the keys as this terminal sends them, from its terminfo entry.
+    const KeyTable& keys() const { return keys_; }
 
     // Waits until input arrives, the terminal is resized, or `timeoutMs` pass (-1: no limit).
     void wait(int timeoutMs);
@@ -39,8 +44,10 @@ public:
     // Whether the terminal changed size since the last call; the new size is taken at once.
     bool takeResize();
 
-    // Puts characters on the screen's buffer; show() sends what changed to the terminal.
-    void put(int col, int row, char32_t c, unsigned attributes, int colour);
+    // Puts characters on the screen's buffer, each with the combining marks on it (`marks`,
+    // ended by a 0 or after `markCount`); show() sends what changed to the terminal.
+    void put(int col, int row, char32_t c, const char32_t* marks, std::size_t markCount, unsigned attributes,
+             int colour);
     void show();
 
     static std::int64_t nowMillis();
@@ -56,6 +63,7 @@ private:
     bool unicode_ = false;
     bool colours_ = false;
     bool lost_ = false;
+    KeyTable keys_;
 };
 
 // Attributes for Tty::put.

@@ -22,14 +22,6 @@ int depthOf(UIObject object) {
     return depth;
 }
 
-// A tab stop as the Tab key finds it: an object that can hold the focus and is visible, unless
-// it is the list object of a field that is the stop itself.
-bool isTabStop(UIObject object) {
-    if (!object.canFocus() || !object.visible()) return false;
-    UIObject c = object.container();
-    return !(c && c.canFocus());
-}
-
 // The caption of a text object, quoted, which is how a person finds the unnamed ones on screen.
 std::string caption(UIObject object) {
     if (object.objectClass() != ObjectClass::Text) return {};
@@ -49,13 +41,17 @@ void printObjectTree(const Form& form, std::ostream& out) {
     constexpr std::size_t kColumns = 11;
     using Row = std::array<std::string, kColumns>;
     std::vector<Row> rows{{"#", "object", "class", "x", "y", "width", "height", "tab", "caption", "handlers", "methods"}};
-    int tab = 0;
+    const std::vector<UIObject> stops = form.tabStops();
+    const auto tabPlace = [&](const UIObject& o) {
+        const auto at = std::find(stops.begin(), stops.end(), o);
+        return at == stops.end() ? std::string() : std::to_string(at - stops.begin() + 1);
+    };
     int number = 0;
     for (const UIObject& o : form.objects()) {
         const Rect r = o.rect();
         rows.push_back({std::to_string(++number), std::string(2 * depthOf(o), ' ') + o.name(), o.className(),
                         std::to_string(r.x), std::to_string(r.y), std::to_string(r.width),
-                        std::to_string(r.height), isTabStop(o) ? std::to_string(++tab) : "", caption(o),
+                        std::to_string(r.height), tabPlace(o), caption(o),
                         joined(o.handlerNames()), joined(o.methodNames())});
     }
 

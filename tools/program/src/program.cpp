@@ -110,7 +110,6 @@ Session& Session::transcriptTo(std::ostream& out) {
 Session& Session::transcriptTo(std::FILE* out) {
     transcript_ = nullptr;
     transcriptFile_ = out;
-    cTranscript_.reset();
     return *this;
 }
 
@@ -118,6 +117,11 @@ std::ostream& Session::transcript() {
     if (transcript_) return *transcript_;
     if (!cTranscript_) cTranscript_ = std::make_unique<CStream>(transcriptFile_);
     return cTranscript_->stream;
+}
+
+Session& Session::check(std::function<void(Session&)> checker) {
+    check_ = std::move(checker);
+    return *this;
 }
 
 Session& Session::allowNoDisplay() {
@@ -166,6 +170,7 @@ int Session::setUp(int argc, char** argv) {
     // The script is read whole before anything opens, so a bad line stops the run at once.
     script::Script lines;
     if (!options_.script.empty()) lines = script::parseFile(options_.script);
+    if (check_) check_(*this);
 
     const DisplayChoice* choice = findDisplay(options_.display);
     std::string error;

@@ -82,6 +82,7 @@ public:
     void press(Form form, Point p, bool doubleClick) override;
     void release(Form form, Point p) override;
     void key(Form form, const std::string& vChar, Modifiers m) override;
+    void text(Form form, const std::string& typed) override;
     void close(Form form) override;
     bool messageBoxOpen() override { return display_.messageBoxOpen(); }
     bool dismiss() override { return display_.dismiss(); }

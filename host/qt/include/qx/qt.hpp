@@ -97,6 +97,8 @@ public:
     void mouseShapeChanged(MouseShape shape) override;
     void screenUpdatesDelayed(bool hold) override;
     void messageBox(MessageKind kind, const String& title, const String& text) override;
+    // Told to a screen reader with the focus that the action leaves behind.
+    void announce(Form form, const String& text) override;
     void runModal(Form waitingOn, const std::function<bool()>& done) override;
     // The program's top-level loop: until no form is open, or the scripted user has run out.
     // Rethrows what stopped the run (a script::Stop) once the loop has returned.
@@ -165,6 +167,7 @@ public:
     void press(Form form, Point p, bool doubleClick) override;
     void release(Form form, Point p) override;
     void key(Form form, const std::string& vChar, Modifiers m) override;
+    void text(Form form, const std::string& typed) override;
     void close(Form form) override;
     bool messageBoxOpen() override { return display_.messageBoxOpen(); }
     bool dismiss() override { return display_.dismiss(); }

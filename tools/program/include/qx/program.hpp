@@ -75,6 +75,10 @@ public:
     // say() sets up none of C++'s streams (see CStream in program.cpp).
     Session& transcriptTo(std::ostream& out);
     Session& transcriptTo(std::FILE* out);
+    // Code that checks what the command line asks for, run once it is read and before the
+    // display is looked for, so that a usage error is told as such wherever the program runs,
+    // with a display or without one. It stops with fail().
+    Session& check(std::function<void(Session&)> checker);
     // Runs the body even where no display can be shown, instead of stopping with kExitUsage: the
     // body asks hasDisplay() first, and a launcher it calls anyway returns FALSE and says why
     // once on standard error.
@@ -122,6 +126,7 @@ private:
     std::ostream* transcript_ = nullptr;  // the program's own stream, if it gave one
     std::FILE* transcriptFile_ = stdout;  // else this, through cTranscript_
     std::unique_ptr<CStream> cTranscript_;
+    std::function<void(Session&)> check_;
     bool allowNoDisplay_ = false;
     Options options_;
     std::unique_ptr<Frontend> frontend_;

@@ -44,6 +44,9 @@ public:
     virtual void press(Form form, Point p, bool doubleClick) = 0;
     virtual void release(Form form, Point p) = 0;
     virtual void key(Form form, const std::string& vChar, Modifiers m) = 0;
+    // A character typed with a key that has no name of its own, as the display's keyboard
+    // input brings it (qx::input::text).
+    virtual void text(Form form, const std::string& typed) = 0;
     virtual void close(Form form) = 0;
     virtual bool messageBoxOpen() = 0;
     // Closes the message box on top with its button; false when there is none.

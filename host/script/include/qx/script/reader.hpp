@@ -15,7 +15,7 @@
 
 namespace qx::script {
 
-enum class Verb : std::uint8_t { Click, DblClick, Press, Release, Key, Type, Pause, Close, Dismiss, Show, Expect, Snap };
+enum class Verb : std::uint8_t { Click, DblClick, Press, Release, Key, Type, Search, Pause, Close, Dismiss, Show, Expect, Snap };
 
 // The verb as a script writes it: "click", "dblclick", ...
 std::string_view verbName(Verb v);
@@ -29,7 +29,7 @@ struct Line {
     LongInt item = 0;         // ITEM for mouse actions, 0 for the object's centre
     std::string_view key;     // VK_ name
     Modifiers modifiers;
-    std::string_view text;    // type: letters, digits and spaces
+    std::string_view text;    // type: letters, digits and spaces; search: any characters
     std::chrono::milliseconds pause{};
     std::string_view expected;  // canonical text of an expect's VALUE
     std::string_view file;      // snap
