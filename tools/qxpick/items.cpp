@@ -133,18 +133,19 @@ Lists divide(listArray offered, listArray chosen, bool withArrival) {
 
 listArray inArrivalOrder(const listArray& chosen, const std::vector<String>& arrival) {
     Places places(arrival);
-    std::vector<std::pair<std::size_t, String>> ranked;
-    ranked.reserve(static_cast<std::size_t>(chosen.size()));
-    // An item that never came in (a dialog cannot make one) goes last, in the order chosen.
+    // Each item goes to its place among the arrivals, and one that never came in (a dialog cannot
+    // make one) after them all, in the order chosen. No place is taken twice, so the places put
+    // the items in order without a sort, whose code would be a third of qxpick's.
+    std::vector<const String*> byPlace(arrival.size() + static_cast<std::size_t>(chosen.size()), nullptr);
     std::size_t unknown = arrival.size();
     for (const String& item : chosen) {
         std::size_t at = 0;
-        ranked.emplace_back(places.take(item, at) ? at : unknown++, item);
+        byPlace[places.take(item, at) ? at : unknown++] = &item;
     }
-    std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<String> ordered;
-    ordered.reserve(ranked.size());
-    for (auto& [place, item] : ranked) ordered.push_back(std::move(item));
+    ordered.reserve(static_cast<std::size_t>(chosen.size()));
+    for (const String* item : byPlace)
+        if (item) ordered.push_back(*item);
     return listArray(std::move(ordered));
 }
 
