@@ -5,6 +5,7 @@
 #include <array>
 #include <cctype>
 #include <chrono>
+#include <cstdint>
 
 #include "node.hpp"
 #include "qx/input.hpp"
@@ -118,9 +119,9 @@ void moveFocus(Node* requested, bool resendIfSame) {
 
     if (!sendFocusEvents(losers, EventKind::RemoveFocus, f, generation)) return;
     // In keyboard mode every display marks the focus, so the object that loses it shows again.
-    if (f->focus && state().keyboardMode()) markDirty(f->focus);
+    if (f->focus && state().keyboardMode()) noteChange(f->focus);
     f->focus = target;
-    markDirty(target);
+    noteChange(target);
     sendFocusEvents(gainers, EventKind::SetFocus, f, generation);
 }
 
@@ -316,7 +317,7 @@ void mousePress(Form form, Point p, bool doubleClick) {
     }
     if (Node* button = nearest(hit, ObjectClass::Button)) {
         f->pressed = button;
-        detail::markDirty(button);
+        detail::noteChange(button);
     }
 }
 
@@ -331,7 +332,7 @@ void mouseRelease(Form form, Point p) {
     f->capture = nullptr;
     Node* armed = f->pressed;
     f->pressed = nullptr;
-    if (armed) detail::markDirty(armed);
+    if (armed) detail::noteChange(armed);
     if (!target) return;
     Event e(EventKind::MouseUp, detail::handleOf(target));
     e.setLocation(p);
@@ -385,6 +386,26 @@ void text(Form form, std::string_view typed) {
 void closeRequest(Form form) {
     if (!Runtime::instance().checkFormThread("input::closeRequest")) return;
     if (FormInstance* f = instanceOf(form)) requestClose(f);
+}
+
+void scroll(UIObject list, Scroll by, LongInt n) {
+    if (!Runtime::instance().checkFormThread("input::scroll")) return;
+    Node* l = detail::nodeOf(list);
+    if (!l || l->cls != ObjectClass::List) return;
+    const LongInt count = static_cast<LongInt>(l->items.size());
+    if (count <= l->rows) return;
+    // The one clamp of every display's scrolling, worked out wide enough for any n.
+    const std::int64_t top = l->topRow();
+    const std::int64_t wanted = by == Scroll::ToRow ? n : by == Scroll::Rows ? top + n : top + std::int64_t{n} * l->rows;
+    const auto row = static_cast<LongInt>(std::clamp<std::int64_t>(wanted, 0, count - l->rows));
+    FormInstance* f = l->form;
+    FormScope scope(f);
+    Event e(EventKind::Scroll, detail::handleOf(l));
+    e.setScrollRow(row);
+    detail::bubble(l, EventKind::Scroll, e);
+    if (f->closed || e.isDefaultDisabled() || !l->alive()) return;
+    // Whole rows, which is what a list's scroll holds after a user has scrolled it.
+    detail::setScroll(l, Point(l->scrollX, row * kListItemHeight));
 }
 
 void applicationQuit() {

@@ -192,6 +192,12 @@ OpenResult loadModule(std::string_view path, ModuleKind kind, std::shared_ptr<Mo
         return OpenResult::failure(file.filename().string() + " was built for interface version " +
                                    std::to_string(d->interfaceVersion) + ", not " +
                                    std::to_string(kModuleInterfaceVersion));
+    // A module built against headers that lay out what it shares with the runtime otherwise
+    // would misread the runtime's memory, whatever its version says.
+    if (d->layout != kModuleLayout)
+        return OpenResult::failure(file.filename().string() +
+                                   " was built against another layout of the runtime's shared structures; "
+                                   "rebuild it against this runtime's headers");
     if (d->kind != kind)
         return OpenResult::failure(file.filename().string() + (kind == ModuleKind::Form ? " is not a form" : " is not a library"));
     if (!d->name || !equalsNoCase(d->name, file.stem().string()))

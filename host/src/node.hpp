@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "changes.hpp"
 #include "qx/display.hpp"
 #include "qx/form.hpp"
 #include "qx/library.hpp"
@@ -54,7 +55,7 @@ private:
 };
 
 // A list object's state lives in its ListCore part, which the node's anchor points at while the
-// node is a list object on an open form.
+// node is a list object on an open form; every node's ChangeState lives there too.
 struct Node : ListCore {
     Node();
     ~Node();
@@ -146,8 +147,8 @@ struct FormInstance {
     ListSearch search;
 
     LongInt paints = 0;
-    bool dirty = false;                 // something changed since the last paint
-    std::vector<Node*> changedNodes;    // what changed, each once, in the order it first did
+    ChangeRecord changes;  // what changed since each reader last looked
+    bool dirty() const { return !changes.empty(view::Reader::Paint); }
     int busy = 0;  // handlers or dispatches of this form on the stack
 
     ~FormInstance();
@@ -223,25 +224,22 @@ inline void detachAnchor(Node* n) {
     n->anchor->list = nullptr;
 }
 
-// Marks a clean form dirty and tells the display when it should paint.
-void noteChanged(FormInstance* f);
-// Marks an object, and with it its form, as changed. An object that changed already stays so
-// until its form's next paint, which makes the check inline all that the library's item loops
-// pay for each write.
-inline void markDirty(Node* n) {
-    if (!n || n->changed) return;
-    FormInstance* f = n->form;
-    if (!f) return;
-    n->changed = true;
-    f->changedNodes.push_back(n);
-    if (!f->dirty) noteChanged(f);
-}
-// A change to every row of a list object: its count, its scroll position, or how the whole
-// object shows (shown or hidden, its frame). On any other object it is markDirty.
-inline void markAllRows(Node* n) {
-    n->allRowsChanged = true;
-    markDirty(n);
-}
+// Asks the display to paint a form whose record of changes has filled for the paint, unless
+// repainting is held back or the display does not show the form yet.
+void askForPaint(FormInstance* f);
+// Notes a change of an object in its form's record: the object as a whole; all of a list's rows,
+// as after a new count or scroll position, or a change of how the whole object shows (shown or
+// hidden, its frame); or items a and b of a list (0 for none).
+void noteChange(Node* n);
+void noteAllRows(Node* n);
+void noteItems(Node* n, LongInt a, LongInt b = 0);
+
+// The writes of a list object (list.cpp), each noting what it changed. A count above
+// kListCountMax is refused.
+void setCount(Node* n, LongInt count);
+void select(Node* n, LongInt pos);  // an item, 1..count, or none: scrolled into view
+void writeCurrent(Node* n, Text v);  // the current item, which there must be
+void setScroll(Node* n, Point p);
 
 // Handles and nodes, for the runtime only: a UIObject hides its node from everyone else.
 struct Access {

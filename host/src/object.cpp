@@ -162,7 +162,7 @@ void UIObject::setVisible(bool v) {
     Node* n = node();
     if (!n || n->visible == v) return;
     n->visible = v;
-    detail::markAllRows(n);
+    detail::noteAllRows(n);
 }
 
 FrameStyle UIObject::frameStyle() const {
@@ -174,7 +174,7 @@ void UIObject::setFrameStyle(FrameStyle s) {
     Node* n = node();
     if (!n || n->look.frame == s) return;
     n->look.frame = s;
-    detail::markAllRows(n);
+    detail::noteAllRows(n);
 }
 
 Color UIObject::frameColor() const {
@@ -186,7 +186,7 @@ void UIObject::setFrameColor(Color c) {
     Node* n = node();
     if (!n || n->look.frameColor == c) return;
     n->look.frameColor = c;
-    detail::markAllRows(n);
+    detail::noteAllRows(n);
 }
 
 String UIObject::value() const {
@@ -202,7 +202,7 @@ void UIObject::setValue(String v) {
     if (n->cls == ObjectClass::List) return setListValue(std::move(v));
     if (n->value == v) return;
     n->value = std::move(v);
-    detail::markDirty(n);
+    detail::noteChange(n);
 }
 
 String UIObject::accessibleName() const {
@@ -233,57 +233,6 @@ void UIObject::moveTo() const {
     if (!n) return;
     detail::FormScope scope(n->form);
     detail::moveFocus(n, true);
-}
-
-void UIObject::setListCount(LongInt count) {
-    Node* n = node();
-    if (!n || n->cls != ObjectClass::List) return;
-    const auto size = static_cast<std::size_t>(std::max<LongInt>(0, count));
-    if (n->items.size() == size) return;
-    n->items.resize(size);
-    n->fixTop();
-    // The current item cannot outlive its position.
-    if (n->selection > static_cast<LongInt>(size)) n->selection = 0;
-    detail::markAllRows(n);
-}
-
-// The inline parts in the header have checked that this is a list object of an open form.
-void UIObject::setListSelectionAndMark(LongInt pos) {
-    Node* n = node();
-    const LongInt before = n->selection;
-    const Point scrolled = n->scroll();
-    n->select(pos);
-    // Making the current item current again changes nothing, so nothing is painted for it.
-    if (n->selection != before || n->scroll() != scrolled) detail::markDirty(n);
-}
-
-void UIObject::setListValueAndMark(Text v) {
-    Node* n = node();
-    Text& item = n->items[static_cast<std::size_t>(n->selection - 1)];
-    if (item == v) return;
-    n->noteItemChanged(n->selection);
-    item = std::move(v);
-    detail::markDirty(n);
-}
-
-Point UIObject::scroll() const {
-    Node* n = node();
-    return n ? n->scroll() : Point{};
-}
-
-void UIObject::setScroll(Point p) {
-    Node* n = node();
-    if (!n || n->scroll() == p) return;
-    n->setScroll(p);
-    n->fixTop();
-    detail::markAllRows(n);
-}
-
-Point UIObject::fullSize() const {
-    Node* n = node();
-    if (!n) return {};
-    if (n->cls != ObjectClass::List) return {n->rect.width, n->rect.height};
-    return {n->rect.width, static_cast<LongInt>(n->items.size()) * kListItemHeight};
 }
 
 // The caller's address tells which module's code is being attached; the form's own module keeps

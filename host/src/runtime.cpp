@@ -104,8 +104,7 @@ bool equalsNoCase(std::string_view a, std::string_view b) {
 
 Form formOf(FormInstance* f) { return Form(detail::handleOf(f ? f->root.get() : nullptr)); }
 
-void noteChanged(FormInstance* f) {
-    f->dirty = true;
+void askForPaint(FormInstance* f) {
     if (f->shown && !f->closed && !state().updatesHeld) state().display->repaintNeeded(formOf(f));
 }
 
@@ -171,7 +170,7 @@ void delayScreenUpdates(bool hold) {
     // forms go by handle, which turns invalid if one closes while the display is told of another.
     for (Form& form : Runtime::instance().openForms()) {
         detail::Node* root = detail::nodeOf(form.root());
-        if (root && root->form->dirty && root->form->shown) s.display->repaintNeeded(form);
+        if (root && root->form->dirty() && root->form->shown) s.display->repaintNeeded(form);
     }
 }
 
@@ -292,7 +291,7 @@ void changeKeyboardMode(bool& source, bool on) {
     source = on;
     if (s.keyboardMode() == before) return;
     for (auto& f : s.open)
-        if (f->root && !f->root->children.empty()) detail::markAllRows(f->root->children.front().get());
+        if (f->root && !f->root->children.empty()) detail::noteAllRows(f->root->children.front().get());
 }
 
 }  // namespace

@@ -97,7 +97,7 @@ void step(FormInstance* f, Step how) {
     }
     s.matches = static_cast<LongInt>(s.hits.size());
     s.match = 0;
-    markAllRows(list);
+    noteAllRows(list);
     if (s.hits.empty()) return;
     const LongInt current = list->selection;
     const auto& hits = s.hits;
@@ -140,13 +140,13 @@ void openSearch(Node* list) {
     f->search.text.clear();
     f->search.match = f->search.matches = 0;
     f->typeAhead.prefix.clear();
-    markAllRows(list);
+    noteAllRows(list);
 }
 
 void closeSearch(FormInstance* f) {
     ListSearch& s = f->search;
     if (!s.list) return;
-    if (s.list->alive()) markAllRows(s.list);
+    if (s.list->alive()) noteAllRows(s.list);
     s.list = nullptr;
     s.text.clear();
     s.match = s.matches = 0;

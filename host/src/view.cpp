@@ -1,4 +1,4 @@
-// What a display reads of the runtime: paints, the changes since the last one, list rows in view.
+// What a display reads of the runtime: paints, the record of changes, list rows in view.
 #include <cctype>
 #include <string>
 
@@ -24,40 +24,51 @@ LongInt paintCount(const Form& form) {
     return f ? f->paints : 0;
 }
 
+std::vector<Change> changes(const Form& form, Reader reader) {
+    FormInstance* f = instanceOf(form);
+    return f ? f->changes.changes(reader) : std::vector<Change>{};
+}
+
 bool isDirty(const Form& form) {
     FormInstance* f = instanceOf(form);
-    return f && f->dirty;
+    return f && f->dirty();
 }
 
 void notePainted(const Form& form) {
     FormInstance* f = instanceOf(form);
     if (!f) return;
-    for (Node* n : f->changedNodes) {
-        n->changed = false;
-        n->allRowsChanged = false;
-        n->firstChanged = n->lastChanged = 0;
-    }
-    f->changedNodes.clear();
-    f->dirty = false;
+    f->changes.acknowledge(Reader::Paint);
     ++f->paints;
+}
+
+void notePainted(const Form& form, const std::function<bool(const Change&)>& painted) {
+    FormInstance* f = instanceOf(form);
+    if (!f) return;
+    f->changes.acknowledge(Reader::Paint, painted);
+    ++f->paints;
+    // What the paint left is the runtime's to ask for again, not the display's to remember.
+    if (f->dirty()) detail::askForPaint(f);
+}
+
+void noteSeen(const Form& form) {
+    if (FormInstance* f = instanceOf(form)) f->changes.acknowledge(Reader::Observer);
 }
 
 std::vector<UIObject> changedObjects(const Form& form) {
     std::vector<UIObject> objects;
-    if (FormInstance* f = instanceOf(form))
-        for (Node* n : f->changedNodes) objects.push_back(detail::handleOf(n));
+    for (Change& c : changes(form)) objects.push_back(std::move(c.object));
     return objects;
 }
 
 ChangedRows changedRows(const UIObject& list) {
-    Node* n = detail::nodeOf(list);
-    if (!n || n->cls != ObjectClass::List || !n->changed) return {};
-    return {n->allRowsChanged, n->firstChanged, n->lastChanged};
+    for (const Change& c : changes(list.form()))
+        if (c.object == list) return c.rows;
+    return {};
 }
 
 std::string_view listItem(const UIObject& list, LongInt i) {
     Node* n = detail::nodeOf(list);
-    if (!n || i < 1 || i > static_cast<LongInt>(n->items.size())) return {};
+    if (!n || !n->holds(i)) return {};
     return n->items[static_cast<std::size_t>(i - 1)];
 }
 

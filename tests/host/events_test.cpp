@@ -483,5 +483,56 @@ TEST_F(DefaultsTest, DisableDefaultStopsTheRuntimesOwnProcessing) {
     }
 }
 
+// Scrolling is input: the scroll event goes from the list outwards with the top row it asks for,
+// kept within what can be scrolled (ten items, four rows in view: tops 0 to 6), and the list then
+// scrolls there unless the handler disabled it. A list whose items all fit gets no scroll.
+TEST_F(EventsTest, AScrollAsksForARowWithinReachAndTheListScrollsThereUnlessHeldBack) {
+    Form form;
+    bool hold = false;
+    ASSERT_TRUE(openForm(form, design({
+        designRow(ObjectClass::Page, "", "", {0, 0, 4000, 4000}),
+        designRow(ObjectClass::Field, "Names", "#PAGE2", {100, 100, 2000, 1000}, true),
+        designRow(ObjectClass::List, "theList", "Names", {0, 0, 1800, 4 * kListItemHeight}, true),
+    }), [this, &hold](UIObject f) {
+        f["Names"].on("scroll", [this, &hold](UIObject self, Event& e) {
+            note("scroll " + self.name() + " <- " + e.target().name() + " to " + std::to_string(e.scrollRow()));
+            if (hold) e.disableDefault();
+        });
+    }));
+    UIObject list = form["Names.theList"];
+    fill(list, {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"});
+    struct Case {
+        LongInt top;  // before
+        input::Scroll by;
+        LongInt n;
+        LongInt row;  // asked for, and shown afterwards
+    };
+    const Case cases[] = {
+        {0, input::Scroll::Rows, 2, 2},    {2, input::Scroll::Rows, -1, 1},  {0, input::Scroll::Rows, -3, 0},
+        {5, input::Scroll::Rows, 3, 6},    {1, input::Scroll::Pages, 1, 5},  {5, input::Scroll::Pages, -1, 1},
+        {0, input::Scroll::Pages, 1'000'000'000, 6}, {3, input::Scroll::ToRow, 0, 0}, {0, input::Scroll::ToRow, 4, 4},
+        {0, input::Scroll::ToRow, 99, 6},  {6, input::Scroll::Rows, 0, 6},
+    };
+    for (const bool held : {false, true}) {
+        hold = held;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "from " << c.top << " by " << static_cast<int>(c.by) << " " << c.n
+                                            << (held ? " held back" : ""));
+            list.setScroll({7, c.top * kListItemHeight});
+            log.clear();
+            input::scroll(list, c.by, c.n);
+            EXPECT_EQ(log, (std::vector<std::string>{"scroll Names <- theList to " + std::to_string(c.row)}));
+            EXPECT_EQ(list.scroll(), Point(7, (held ? c.top : c.row) * kListItemHeight));
+        }
+    }
+    hold = false;
+    list.setListCount(4);
+    list.setScroll({0, 0});
+    log.clear();
+    input::scroll(list, input::Scroll::Rows, 1);
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(list.scroll(), Point(0, 0));
+}
+
 }  // namespace
 }  // namespace qx::test

@@ -1,6 +1,7 @@
 // List objects: count, current item, value, scroll position and content size, as the library's
 // routines drive them through the current item.
 #include <algorithm>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -178,6 +179,29 @@ TEST_F(ListsTest, ScrollIsStoredAsWrittenAndFullSizeFollowsTheCount) {
     EXPECT_EQ(list.fullSize(), Point(1800, 100 * kListItemHeight));
     list.setListCount(0);
     EXPECT_EQ(list.fullSize(), Point(1800, 0));
+}
+
+// A list's full size and scroll positions are LongInts of twips, so a list holds no more items
+// than their height fits. At that count its last item can be made current and shown, and the
+// sanitizer build checks that no position overflowed on the way; a longer count is refused.
+TEST_F(ListsTest, ACountBeyondWhatScrollingCanHoldIsRefused) {
+    fill(list, {"a", "b"});
+    for (const LongInt refused : {kListCountMax + 1, std::numeric_limits<LongInt>::max()}) {
+        list.setListCount(refused);
+        EXPECT_EQ(itemsOf(list), (std::vector<String>{"a", "b"})) << refused;
+    }
+
+    list.setListCount(kListCountMax);
+    ASSERT_EQ(list.listCount(), kListCountMax);
+    list.setListSelection(kListCountMax);
+    EXPECT_EQ(list.listSelection(), kListCountMax);
+    EXPECT_EQ(view::listTopRow(list), kListCountMax - 4);
+    EXPECT_EQ(list.scroll(), Point(0, (kListCountMax - 4) * kListItemHeight));
+    EXPECT_EQ(list.fullSize(), Point(1800, kListCountMax * kListItemHeight));
+    Point last;
+    EXPECT_TRUE(input::pointOf(list, kListCountMax, last));
+    EXPECT_EQ(input::hitTest(form, last), list);
+    list.setListCount(0);
 }
 
 TEST_F(ListsTest, ListWritesFireNoHandlers) {

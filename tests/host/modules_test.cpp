@@ -10,12 +10,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <random>
 #include <stdexcept>
@@ -251,6 +253,7 @@ TEST_F(ModulesTest, FilesThatAreNotRightModulesAreRefused) {
         {"no qx_module entry point", ModuleKind::Form, ":Test:noentry", {}},
         {"a bad magic number", ModuleKind::Form, ":Test:badmagic", {}},
         {"another interface version", ModuleKind::Form, ":Test:badversion", {}},
+        {"built against headers of another layout", ModuleKind::Form, ":Test:otherlayout", {}},
         {"a library asked for as a form", ModuleKind::Form, ":Test:testlib", {}},
         {"a form asked for as a library", ModuleKind::Library, ":Test:sample", {}},
         {"a descriptor name that is not the file's", ModuleKind::Form, ":Bad:renamed",
@@ -291,6 +294,27 @@ TEST_F(ModulesTest, FilesThatAreNotRightModulesAreRefused) {
         // Refused before the system loader saw it: nothing of the file was ever mapped.
         EXPECT_FALSE(isMapped(dir / "sample.so"));
     }
+}
+
+// A module built before a change of the structures it shares with the runtime would pass every
+// other check and misread the runtime's memory, so each such change raises the interface version,
+// and the fingerprint of the layout at each version is recorded here. The figures are those of
+// this platform's ABI (x86-64, GNU C++ library).
+TEST(ModuleLayoutTest, TheInterfaceVersionIsRaisedWithEveryChangeOfTheSharedLayout) {
+#if !(defined(__x86_64__) && defined(__GLIBCXX__))
+    GTEST_SKIP() << "the fingerprints recorded here are those of x86-64 with the GNU C++ library";
+#endif
+    const std::map<std::uint32_t, std::uint64_t> fingerprints = {
+        {5, 0xe72d4ee3903f8eed},
+    };
+    char shown[24];
+    std::snprintf(shown, sizeof shown, "%#018llx", static_cast<unsigned long long>(kModuleLayout));
+    const auto known = fingerprints.find(kModuleInterfaceVersion);
+    ASSERT_TRUE(known != fingerprints.end()) << "record the fingerprint of version " << kModuleInterfaceVersion
+                                         << " here: " << shown;
+    EXPECT_EQ(known->second, kModuleLayout)
+        << "the shared layout changed (fingerprint " << shown << "): raise kModuleInterfaceVersion in "
+        << "qx/module.hpp and record the new version's fingerprint here";
 }
 
 TEST_F(ModulesTest, ACopyUnderAnotherCaseOfTheSameNameOpens) {

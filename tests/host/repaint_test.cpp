@@ -132,6 +132,76 @@ TEST_F(RepaintTest, ADisplayLearnsWhichObjectsAndRowsChangedSinceTheLastPaint) {
     }
 }
 
+// The record has two readers, the paint and an observer that looks after every event, each with
+// its own acknowledgement: neither forgets a change that the other has dealt with. The rows are
+// those of theList in each reader's record.
+TEST_F(RepaintTest, EachReaderOfTheRecordSeesWhatChangedSinceItLastLooked) {
+    struct Step {
+        const char* what;
+        std::function<void(Form)> act;
+        std::vector<std::string> painted, observed;  // what each reader is to look at afterwards
+        view::ChangedRows paintRows, observedRows;
+    };
+    const auto seen = [](Form f) { view::noteSeen(f); };
+    const std::vector<Step> steps = {
+        {"a caption", [](Form f) { f["Caption"].setValue("one"); }, {"Caption"}, {"Caption"}, {}, {}},
+        {"painted", [this](Form) { idle(); }, {}, {"Caption"}, {}, {}},
+        {"an item made current", [](Form f) { f["theList"].setListSelection(2); }, {"theList"},
+         {"Caption", "theList"}, {false, 2, 2}, {false, 2, 2}},
+        {"seen", seen, {"theList"}, {}, {false, 2, 2}, {}},
+        {"another item", [](Form f) { f["theList"].setListSelection(3); }, {"theList"}, {"theList"}, {false, 2, 3},
+         {false, 2, 3}},
+        {"a new count", [](Form f) { f["theList"].setListCount(8); }, {"theList"}, {"theList"}, {true, 0, 0},
+         {true, 0, 0}},
+        // Every reader has all of the list now: the inline writes that follow note nothing more,
+        // until one reader has looked.
+        {"seen again", seen, {"theList"}, {}, {true, 0, 0}, {}},
+        {"an item made current, all rows still to paint", [](Form f) { f["theList"].setListSelection(1); },
+         {"theList"}, {"theList"}, {true, 0, 0}, {false, 1, 3}},
+        {"and its text written", [](Form f) { f["theList"].setListValue("A"); }, {"theList"}, {"theList"},
+         {true, 0, 0}, {false, 1, 3}},
+        {"painted", [this](Form) { idle(); }, {}, {"theList"}, {}, {false, 1, 3}},
+        {"seen", seen, {}, {}, {}, {}},
+    };
+    idle();
+    view::noteSeen(form);
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.act(form);
+        const auto names = [&](view::Reader r) {
+            std::vector<std::string> out;
+            for (const view::Change& c : view::changes(form, r)) out.push_back(c.object.name());
+            return out;
+        };
+        const auto rows = [&](view::Reader r) {
+            for (const view::Change& c : view::changes(form, r))
+                if (c.object == form["theList"]) return c.rows;
+            return view::ChangedRows{};
+        };
+        EXPECT_EQ(names(view::Reader::Paint), s.painted);
+        EXPECT_EQ(names(view::Reader::Observer), s.observed);
+        EXPECT_EQ(rows(view::Reader::Paint), s.paintRows);
+        EXPECT_EQ(rows(view::Reader::Observer), s.observedRows);
+    }
+}
+
+// A display that painted only some of the changes acknowledges those; the others stay in the
+// record, and the runtime asks for a paint of them again.
+TEST_F(RepaintTest, WhatAPaintLeftStaysInTheRecordAndIsAskedForAgain) {
+    idle();
+    const LongInt start = view::paintCount(form);
+    form["Caption"].setValue("new");
+    form["theList"].setListSelection(2);
+    view::notePainted(form, [](const view::Change& c) { return c.object.name() == "Caption"; });
+    EXPECT_EQ(view::paintCount(form), start + 1);
+    EXPECT_TRUE(view::isDirty(form));
+    EXPECT_EQ(view::changedObjects(form), (std::vector<UIObject>{form["theList"]}));
+    EXPECT_EQ(view::changedRows(form["theList"]), (view::ChangedRows{false, 2, 2}));
+    idle();
+    EXPECT_EQ(view::paintCount(form), start + 2);
+    EXPECT_FALSE(view::isDirty(form));
+}
+
 TEST_F(RepaintTest, TheCurrentItemWrittenWithItsOwnTextOrMadeCurrentAgainMarksNothing) {
     UIObject list = form["theList"];
     list.setListSelection(2);

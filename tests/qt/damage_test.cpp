@@ -194,6 +194,27 @@ TEST_F(DamageTest, WhatTheWindowKeptOfEarlierPaintsNeverShowsInPlaceOfAChange) {
     }
 }
 
+// A paint that Qt asks for on its own, of a part of the window, covers only some of what changed:
+// those changes are done with, and the others stay in the runtime's record, which asks for the
+// paint that shows them.
+TEST_F(DamageTest, WhatAPaintOfAPartLeftOutIsPaintedNext) {
+    Form form = open();
+    UIObject list = form["theList"];
+    qx::testsupport::fillList(list, qx::testsupport::numberedItems("Item ", 40));
+    settle(form);
+    const LongInt before = view::paintCount(form);
+    form["Counter"].setVisible(false);
+    list.setListSelection(4);
+    // Before the window's own paint comes round.
+    window(form)->repaint(pixelsOf(form["Counter"]));
+    EXPECT_EQ(view::paintCount(form), before + 1);
+    EXPECT_EQ(view::changedObjects(form), (std::vector<UIObject>{list}));
+    settle(form);
+    EXPECT_EQ(view::paintCount(form), before + 2);
+    EXPECT_FALSE(view::isDirty(form));
+    expectShownAsPaintedWhole(form);
+}
+
 class DamageOfDialogTest : public DamageTest {
 protected:
     void SetUp() override {

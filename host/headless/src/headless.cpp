@@ -4,7 +4,6 @@
 
 #include "qx/input.hpp"
 #include "qx/runtime.hpp"
-#include "qx/script/stop.hpp"
 
 namespace qx::headless {
 
@@ -13,12 +12,6 @@ HeadlessDisplay& install() {
     HeadlessDisplay& ref = *display;
     Runtime::instance().setDisplay(std::move(display));
     return ref;
-}
-
-void HeadlessDisplay::clearRecords() {
-    delayCalls_.clear();
-    mouseShapes_.clear();
-    messages_.clear();
 }
 
 void HeadlessDisplay::formOpened(Form form) {
@@ -43,7 +36,7 @@ void HeadlessDisplay::paintPending() {
         if (f.isOpen()) view::notePainted(f);
 }
 
-bool HeadlessDisplay::nextAction() {
+bool HeadlessDisplay::idle(script::Loop loop, const Form& waitingOn) {
     paintPending();
     if (!queued_.empty()) {
         auto action = std::move(queued_.front());
@@ -51,21 +44,17 @@ bool HeadlessDisplay::nextAction() {
         action();
         return true;
     }
-    return next_ && next_();
+    return turns_.take(loop, waitingOn);
 }
 
 void HeadlessDisplay::run() {
-    while (!Runtime::instance().openForms().empty()) {
-        if (!nextAction()) break;
-    }
+    while (!Runtime::instance().openForms().empty())
+        if (!idle(script::Loop::Top)) break;
     paintPending();
 }
 
 void HeadlessDisplay::runModal(Form waitingOn, const std::function<bool()>& done) {
-    while (!done()) {
-        if (!nextAction())
-            throw script::endedWhileWaiting(waitingOn);
-    }
+    while (!done()) idle(script::Loop::Wait, waitingOn);
     paintPending();
 }
 
@@ -81,18 +70,15 @@ bool HeadlessDisplay::dismiss() {
 }
 
 void HeadlessDisplay::messageBox(MessageKind kind, const String& title, const String& text) {
-    script::record(messages_, script::MessageRecord{kind, title, text});
-    if (shown_) shown_(messages_.back());
-    if (!next_ && queued_.empty()) return;  // nobody to read it: dismissed at once
+    turns_.messageShown(records_.message(kind, title, text));
+    if (!turns_.scripted() && queued_.empty()) return;  // nobody to read it: dismissed at once
     boxes_.push_back(false);
     const std::size_t mine = boxes_.size() - 1;
     struct Leave {
         std::vector<char>& boxes;
         ~Leave() { boxes.pop_back(); }
     } leave{boxes_};
-    while (!boxes_[mine]) {
-        if (!nextAction()) throw script::endedInMessageBox();
-    }
+    while (!boxes_[mine]) idle(script::Loop::Box);
 }
 
 bool HeadlessDisplay::takePicture(Form, const std::string&, std::string& error) {
@@ -101,8 +87,7 @@ bool HeadlessDisplay::takePicture(Form, const std::string&, std::string& error) 
 }
 
 void HeadlessDriver::attach(std::function<bool()> next, std::function<void(const script::MessageRecord&)> shown) {
-    display_.setUser(std::move(next));
-    display_.setMessageShown(std::move(shown));
+    display_.turns().attach(std::move(next), std::move(shown));
 }
 
 void HeadlessDriver::press(Form form, Point p, bool doubleClick) { input::mousePress(form, p, doubleClick); }
@@ -110,5 +95,6 @@ void HeadlessDriver::release(Form form, Point p) { input::mouseRelease(form, p);
 void HeadlessDriver::key(Form form, const std::string& vChar, Modifiers m) { input::key(form, vChar, m); }
 void HeadlessDriver::text(Form form, const std::string& typed) { input::text(form, typed); }
 void HeadlessDriver::close(Form form) { input::closeRequest(form); }
+void HeadlessDriver::scroll(UIObject list, input::Scroll by, LongInt n) { input::scroll(list, by, n); }
 
 }  // namespace qx::headless

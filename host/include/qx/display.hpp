@@ -26,7 +26,8 @@ public:
     virtual void formClosing(Form form) = 0;
     virtual void titleChanged(Form form) = 0;
     // The form changed and repainting is not held back: paint it when the loop is next idle,
-    // then call view::notePainted. The runtime tells a display once per spell of changes.
+    // then call view::notePainted. The runtime asks once each time the form's record of changes
+    // fills for the paint, and again after a paint that left some of them.
     virtual void repaintNeeded(Form form) = 0;
 
     // Every call of delayScreenUpdates, for displays that record or act on them. While held,
@@ -57,29 +58,51 @@ public:
 }  // namespace qx
 
 // What a display reads of the runtime beyond the public handles: its paints, what changed since
-// the last one, and the rows of a list that are in view. Forms and libraries have no use for
+// it last painted, and the rows of a list that are in view. Forms and libraries have no use for
 // these; they read lists through the current item.
 namespace qx::view {
 
 // How often a display has painted the form since it opened.
 LongInt paintCount(const Form& form);
-// Whether something changed since the last paint.
-bool isDirty(const Form& form);
-// A display calls this each time it has painted the form: the changes below start afresh.
-void notePainted(const Form& form);
 
-// The objects that changed since the last paint, each once, in the order they first changed.
-// Before a form's first paint a display paints all of it, whatever this says.
-std::vector<UIObject> changedObjects(const Form& form);
+// Every change of a form is recorded in one place, the form's record: which objects changed, and
+// of a list which rows. The record has two readers, each with its own acknowledgement, so that
+// neither forgets what the other has not seen yet: the display's paint, and one more reader that
+// looks more often than the display paints, such as the display telling assistive technology
+// what changed after every event.
+enum class Reader { Paint, Observer };
 
-// The items of a list object that changed since the last paint: `all` when the list scrolled
-// or its count changed, else items first..last (from 1), none when first is 0.
+// The items of a list object that changed: `all` when the list scrolled or its count changed or
+// it shows differently as a whole, else items first..last (from 1), none when first is 0.
 struct ChangedRows {
     bool all = false;
     LongInt first = 0;
     LongInt last = 0;
     friend bool operator==(const ChangedRows&, const ChangedRows&) = default;
 };
+// One object that changed. An object whose rows are none of its own, such as a caption, or a list
+// that changed as a whole without any of its rows in particular (it took the focus), changed all
+// over.
+struct Change {
+    UIObject object;
+    ChangedRows rows;
+};
+
+// What changed since the reader last acknowledged, each object once, in the order it first
+// changed. Before a form's first paint a display paints all of it, whatever this says.
+std::vector<Change> changes(const Form& form, Reader reader = Reader::Paint);
+// Whether the display has anything left to paint.
+bool isDirty(const Form& form);
+// A display calls this each time it has painted the form. Without `painted`, it has painted
+// every change; with it, only the changes for which `painted` holds, and the others stay in the
+// record, for which the runtime asks for a paint again. Either way it counts one paint.
+void notePainted(const Form& form);
+void notePainted(const Form& form, const std::function<bool(const Change&)>& painted);
+// The observer has seen every change so far.
+void noteSeen(const Form& form);
+
+// The objects and the rows of changes(form): what the display has to paint.
+std::vector<UIObject> changedObjects(const Form& form);
 ChangedRows changedRows(const UIObject& list);
 
 // Item i (from 1) of a list object, blank outside 1..count. The bytes are the list's own: the

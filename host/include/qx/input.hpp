@@ -1,8 +1,9 @@
-// The one way user input enters the runtime. Both displays and the scripted user call these, so
+// The one way user input enters the runtime. Every display and the scripted user call these, so
 // a click follows the same hit testing, handler lookup and default processing whichever display
 // it came from. Points are measured in twips from the top left corner of the form's page.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "qx/form.hpp"
@@ -25,6 +26,16 @@ void closeRequest(Form form);
 // or exit). Every running wait whose form has returned no value yet ends with a blank value, and
 // the form's waitEndedByQuit() says why; the forms stay open for their openers to close.
 void applicationQuit();
+
+// How far a user scrolls a list: by rows or by pages (a page is the rows in view), down for a
+// positive number and up for a negative one, or so that a row (from 0) is the top row.
+enum class Scroll : std::uint8_t { Rows, Pages, ToRow };
+// The user scrolls a list object, with a wheel or a part of its scroll bar. The row it asks for
+// is kept within what can be scrolled, and the scroll event, which tells it (Event::scrollRow),
+// goes from the list outwards to the first object with a handler; then, unless that handler
+// called disableDefault, the list scrolls by whole rows to show that row at its top. A list whose
+// items all fit in view has nothing to scroll, and nothing happens.
+void scroll(UIObject list, Scroll by, LongInt n);
 
 // The topmost visible object under the point, or an invalid handle.
 UIObject hitTest(Form form, Point pagePoint);

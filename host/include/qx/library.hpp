@@ -20,6 +20,7 @@ public:
 };
 
 namespace detail {
+struct Layout;
 // The untyped part of a library handle: opening by path, sharing and releasing the instance.
 class LibraryRef {
 public:
@@ -32,6 +33,7 @@ public:
     LibraryBase* get() const { return lib_; }
 
 private:
+    friend struct Layout;
     LibraryBase* lib_ = nullptr;
 };
 }  // namespace detail

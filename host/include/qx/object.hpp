@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "qx/list_core.hpp"
 #include "qx/picture.hpp"
 #include "qx/text.hpp"
 #include "qx/values.hpp"
@@ -25,8 +26,8 @@ class UIObject;
 
 namespace detail {
 struct Node;
-struct ListCore;
 struct Access;
+struct Layout;
 // A weak, single-threaded reference to a node: `node` is cleared when the node goes away or its
 // form closes, and the anchor itself lives until the last reference lets go. Everything runs on
 // the UI thread, so the counts need no atomics, which keeps handle copies cheap in the library's
@@ -51,6 +52,8 @@ public:
     Anchor* anchor() const { return a_; }
 
 private:
+    // The module interface describes the layout (qx/module_layout.hpp).
+    friend struct detail::Layout;
     void release() {
         if (a_ && --a_->refs == 0) deleteAnchor(a_);
         a_ = nullptr;
@@ -106,104 +109,6 @@ struct Rect {
     friend bool operator==(const Rect&, const Rect&) = default;
 };
 
-// The height of one list item in twips. Every display and the list's own geometry use this one
-// figure, so hit testing, scrolling and painting always agree.
-inline constexpr LongInt kListItemHeight = 240;
-
-namespace detail {
-// The state of a list object that the library's item loops read and write once per item. The
-// runtime keeps it inside the node; it is visible here only so that those per-item accessors can
-// be inline. Code outside the runtime goes through UIObject, never through this.
-struct ListCore {
-    // The items as shared texts, so that reading one through the current item, and writing it
-    // back, copies 24 bytes and never a string.
-    std::vector<Text> items;
-    LongInt selection = 0;
-    // The scroll position, as two numbers: making an item current changes only the vertical
-    // one, and a write of that alone does not wait for a read of the other.
-    LongInt scrollX = 0;
-    LongInt scrollY = 0;
-    LongInt rows = 1;  // rows in view, fixed by the object's height
-    // The first row in view, worked out from the scroll position and the count whenever either
-    // changes (fixTop), so that making an item current, which the library does for every item it
-    // reads or writes, needs no division and no clamps.
-    LongInt top = 0;
-
-    // What changed since the last paint. Every node is a ListCore, so `changed` says for any
-    // object whether it is in its form's set of changed objects already; the rest is a list's:
-    // all its rows, or items firstChanged..lastChanged (from 1, none when 0).
-    bool changed = false;
-    bool allRowsChanged = false;
-    LongInt firstChanged = 0;
-    LongInt lastChanged = 0;
-
-    // Nothing more to note until the next paint: the object is among its form's changed objects,
-    // and all its rows are to be painted. The library's item loops run in this state once they
-    // have scrolled the list, so the accessors below make it their short path.
-    bool quiet() const { return changed & allRowsChanged; }
-
-    // Once all rows changed, single items need no note: a rebuild of the whole list, item by
-    // item, pays one test for each.
-    void noteItemChanged(LongInt pos) {
-        if (allRowsChanged || pos < 1) return;
-        if (firstChanged == 0 || pos < firstChanged) firstChanged = pos;
-        if (pos > lastChanged) lastChanged = pos;
-    }
-
-    Point scroll() const { return {scrollX, scrollY}; }
-    void setScroll(Point p) {
-        scrollX = p.x();
-        scrollY = p.y();
-    }
-
-    // The first row in view: the scroll position, kept within what can be scrolled.
-    LongInt topRow() const { return top; }
-    void fixTop() {
-        const LongInt count = static_cast<LongInt>(items.size());
-        const LongInt maxTop = count > rows ? count - rows : 0;
-        const LongInt fromScroll = scrollY / kListItemHeight;
-        top = fromScroll < 0 ? 0 : fromScroll > maxTop ? maxTop : fromScroll;
-    }
-    // Makes item pos current, none when pos is outside 1..count, and scrolls just far enough to
-    // show it, as a list box does.
-    void select(LongInt pos) {
-        if (allRowsChanged) return selectQuiet(pos);
-        // One unsigned test for 1 <= pos <= count: 0 and negative positions wrap round to more
-        // than any count.
-        const LongInt next = static_cast<std::uint32_t>(pos) - 1u < items.size() ? pos : 0;
-        if (next != selection) {
-            noteItemChanged(selection);
-            noteItemChanged(next);
-            selection = next;
-        }
-        if (next != 0) follow(next - 1);
-    }
-    // select() once all rows have changed: no item needs a note.
-    void selectQuiet(LongInt pos) {
-        if (static_cast<std::uint32_t>(pos) - 1u >= items.size()) [[unlikely]] {
-            selection = 0;
-            return;
-        }
-        selection = pos;
-        follow(pos - 1);
-    }
-    // Scrolls just far enough to show that row (from 0). The new top row lies within what can be
-    // scrolled either way, so it is the top that fixTop would work out from the new scroll
-    // position.
-    void follow(LongInt row) {
-        if (row >= top + rows)
-            scrollTo(row - rows + 1);
-        else if (row < top)
-            scrollTo(row);
-    }
-    void scrollTo(LongInt row) {
-        top = row;
-        scrollY = row * kListItemHeight;
-        allRowsChanged = true;
-    }
-};
-}  // namespace detail
-
 enum class EventKind {
     Fresh,  // made by a handler to call another handler directly; no handler is attached to it
     Open,
@@ -214,6 +119,7 @@ enum class EventKind {
     MouseDouble,
     KeyPhysical,
     PushButton,
+    Scroll,
 };
 
 namespace detail {
@@ -222,6 +128,7 @@ inline constexpr std::pair<EventKind, std::string_view> kEventNames[] = {
     {EventKind::RemoveFocus, "removeFocus"}, {EventKind::MouseDown, "mouseDown"},
     {EventKind::MouseUp, "mouseUp"},     {EventKind::MouseDouble, "mouseDouble"},
     {EventKind::KeyPhysical, "keyPhysical"}, {EventKind::PushButton, "pushButton"},
+    {EventKind::Scroll, "scroll"},
 };
 }  // namespace detail
 
@@ -252,7 +159,7 @@ public:
 private:
     static consteval EventKind checked(const char* name) {
         const std::optional<EventKind> kind = eventNamed(name);
-        if (!kind) throw "not the name of an event: open, setFocus, removeFocus, mouseDown, mouseUp, mouseDouble, keyPhysical or pushButton";
+        if (!kind) throw "not the name of an event: open, setFocus, removeFocus, mouseDown, mouseUp, mouseDouble, keyPhysical, pushButton or scroll";
         return *kind;
     }
     EventKind kind_;
@@ -313,7 +220,8 @@ public:
 
     // List objects. Positions count from 1; 0 is "none". Every write costs constant time.
     LongInt listCount() const;
-    void setListCount(LongInt n);  // exactly n items afterwards, new ones blank
+    // Exactly n items afterwards, new ones blank; a count above kListCountMax changes nothing.
+    void setListCount(LongInt n);
     LongInt listSelection() const;
     // Makes item n current and scrolls it into view; a position outside 1..count makes none current.
     void setListSelection(LongInt n);
@@ -358,6 +266,7 @@ private:
     // The runtime turns nodes into handles and back (detail::handleOf, detail::nodeOf); nothing
     // outside it sees a node.
     friend struct detail::Access;
+    friend struct detail::Layout;
     explicit UIObject(detail::Node* n);
     detail::Node* node() const;
 
@@ -366,11 +275,11 @@ private:
         const detail::Anchor* a = ref_.anchor();
         return a ? a->list : nullptr;
     }
-    // The writes for a list that has no change waiting for the next paint yet: they also put it
-    // in its form's set of changed objects. A list that changed already only needs the inline
-    // part.
-    void setListSelectionAndMark(LongInt n);
-    void setListValueAndMark(Text v);
+    // The writes that have something to note for the readers of the form's record of changes,
+    // which the runtime makes and records. The inline accessors below take this way unless the
+    // list is quiet.
+    void selectAndRecord(LongInt n);
+    void writeAndRecord(Text v);
     template <class T>
     void writeCurrentItem(T&& v);
 
@@ -390,10 +299,9 @@ inline LongInt UIObject::listSelection() const {
 inline void UIObject::setListSelection(LongInt n) {
     detail::ListCore* l = list();
     if (!l) return;
-    if (l->quiet()) [[likely]]
+    if (l->changes.quiet()) [[likely]]
         return l->selectQuiet(n);
-    if (!l->changed) return setListSelectionAndMark(n);
-    l->select(n);
+    selectAndRecord(n);
 }
 
 inline String UIObject::listValue() const {
@@ -412,15 +320,9 @@ template <class T>
 inline void UIObject::writeCurrentItem(T&& v) {
     detail::ListCore* l = list();
     if (!l || l->selection == 0) return;
-    if (!l->quiet()) [[unlikely]] {
-        if (!l->changed) return setListValueAndMark(Text(std::forward<T>(v)));
-        l->noteItemChanged(l->selection);
-    }
-    Text& item = l->items[static_cast<std::size_t>(l->selection - 1)];
-    if constexpr (std::is_same_v<std::remove_cvref_t<T>, Text>)
-        item = std::forward<T>(v);
-    else
-        item = std::string_view(v);
+    if (!l->changes.quiet()) [[unlikely]]
+        return writeAndRecord(Text(std::forward<T>(v)));
+    l->putCurrent(std::forward<T>(v));
 }
 
 inline void UIObject::setListValue(const String& v) { writeCurrentItem(v); }
@@ -454,17 +356,25 @@ public:
     Point location() const { return location_; }
     void setLocation(Point p) { location_ = p; }
 
+    // The row (from 0) that a scroll event brings to the top of its list, kept within what can
+    // be scrolled.
+    LongInt scrollRow() const { return scrollRow_; }
+    void setScrollRow(LongInt row) { scrollRow_ = row; }
+
     // The runtime's own processing of this event does not happen.
     void disableDefault() { defaultDisabled_ = true; }
     bool isDefaultDisabled() const { return defaultDisabled_; }
 
 private:
+    // The module interface describes the layout (qx/module_layout.hpp).
+    friend struct detail::Layout;
     EventKind kind_ = EventKind::Fresh;
     UIObject target_;
     bool preFilter_ = false;
     String vChar_;
     Modifiers modifiers_;
     Point location_;
+    LongInt scrollRow_ = 0;
     bool defaultDisabled_ = false;
 };
 

@@ -53,6 +53,8 @@ public:
     bool operator==(const Picture&) const = default;
 
 private:
+    // The module interface describes the layout (qx/module_layout.hpp).
+    friend struct detail::Layout;
     int width_;
     int height_;
     std::vector<Color> pixels_;

@@ -30,6 +30,10 @@
 
 namespace qx {
 
+namespace detail {
+struct Layout;
+}
+
 class Text {
 public:
     // Texts of up to this many bytes live inside the value.
@@ -113,6 +117,8 @@ public:
     }
 
 private:
+    // The module interface describes the layout (qx/module_layout.hpp).
+    friend struct detail::Layout;
     // A shared text's heap block: the count, then the bytes. The block is one allocation of
     // sizeof(Block) + size bytes, made and freed by the runtime's library.
     struct Block {

@@ -15,6 +15,10 @@
 
 namespace qx {
 
+namespace detail {
+struct Layout;
+}
+
 using Logical = bool;
 using LongInt = std::int32_t;
 using String = std::string;
@@ -37,6 +41,8 @@ public:
     }
 
 private:
+    // The module interface describes the layout (qx/module_layout.hpp).
+    friend struct detail::Layout;
     std::int16_t value_ = 0;
     bool blank_ = true;
 };
@@ -53,6 +59,8 @@ public:
     friend constexpr bool operator==(const Point&, const Point&) = default;
 
 private:
+    // The module interface describes the layout (qx/module_layout.hpp).
+    friend struct detail::Layout;
     LongInt x_ = 0;
     LongInt y_ = 0;
 };
@@ -132,6 +140,8 @@ public:
     friend bool operator==(const listArray&, const listArray&) = default;
 
 private:
+    // The module interface describes the layout (qx/module_layout.hpp).
+    friend struct detail::Layout;
     std::vector<String> items_;
 };
 

@@ -16,7 +16,7 @@
 #include "internal.hpp"
 #include "qx/input.hpp"
 #include "qx/runtime.hpp"
-#include "qx/script/stop.hpp"
+#include "qx/input.hpp"
 
 namespace qx::qt {
 
@@ -75,8 +75,8 @@ void QtDisplay::Core::afterEvent() {
     tellAccessibility();
     for (Frame* f : frames) {
         if (f->quitting) continue;
-        if (f->kind == Frame::Kind::Wait && (*f->done)()) quit(*f);
-        if (f->kind == Frame::Kind::Top && Runtime::instance().openForms().empty()) quit(*f);
+        if (f->kind == script::Loop::Wait && (*f->done)()) quit(*f);
+        if (f->kind == script::Loop::Top && Runtime::instance().openForms().empty()) quit(*f);
     }
 }
 
@@ -91,11 +91,11 @@ void QtDisplay::Core::finishFrame() {
 }
 
 void QtDisplay::Core::scheduleIdle() {
-    if (user && !stopping && !idle.isActive()) idle.start();
+    if (turns.scripted() && !stopping && !idle.isActive()) idle.start();
 }
 
 void QtDisplay::Core::idleStep() {
-    if (!user || stopping || frames.empty()) return;
+    if (!turns.scripted() || stopping || frames.empty()) return;
     // A loop that has been told to end takes no more actions; the loop it returns to does.
     if (frames.back()->quitting) return;
     // Code that spins Qt's loop by itself inside an action (a test's processEvents) is no idle
@@ -108,24 +108,16 @@ void QtDisplay::Core::idleStep() {
     idle.start();
     bool more = true;
     callback([&] {
-        more = user();
+        Frame& innermost = *frames.back();
+        more = turns.take(innermost.kind, innermost.form);
+        // At the top level the program goes on without its user: run() returns.
         if (!more) {
             idle.stop();
-            userRanOut(*frames.back());
+            quit(innermost);
         }
     });
     acting.pop_back();
     if (more) scheduleIdle();
-}
-
-void QtDisplay::Core::userRanOut(Frame& innermost) {
-    switch (innermost.kind) {
-        // At the top level the program goes on without its user: run() returns.
-        case Frame::Kind::Top: quit(innermost); return;
-        case Frame::Kind::Wait:
-            throw script::endedWhileWaiting(innermost.form);
-        case Frame::Kind::Box: throw script::endedInMessageBox();
-    }
 }
 
 void QtDisplay::Core::flushPaints() {
@@ -173,11 +165,11 @@ QtDisplay::~QtDisplay() {
 }
 
 void QtDisplay::setUser(NextAction next) {
-    core_->user = std::move(next);
+    core_->turns.setNext(std::move(next));
     if (!core_->frames.empty()) core_->scheduleIdle();
 }
 
-void QtDisplay::setMessageShown(MessageShown shown) { core_->shown = std::move(shown); }
+void QtDisplay::setMessageShown(MessageShown shown) { core_->turns.setShown(std::move(shown)); }
 
 void QtDisplay::setOpenerWindow(QWidget* window) { core_->applicationWindow = window; }
 
@@ -185,7 +177,7 @@ QWidget* QtDisplay::window(const Form& form) const { return core_->windowOf(form
 
 QWidget* QtDisplay::messageBoxWidget() const {
     for (auto it = core_->frames.rbegin(); it != core_->frames.rend(); ++it)
-        if ((*it)->kind == Frame::Kind::Box && (*it)->box && (*it)->box->isVisible()) return (*it)->box;
+        if ((*it)->kind == script::Loop::Box && (*it)->box && (*it)->box->isVisible()) return (*it)->box;
     return nullptr;
 }
 
@@ -204,9 +196,14 @@ void QtDisplay::rethrowPending() { core_->finishFrame(); }
 
 bool QtDisplay::stopping() const { return core_->stopping; }
 
-const std::vector<script::MessageRecord>& QtDisplay::messages() const { return core_->messages; }
-const std::vector<bool>& QtDisplay::delayCalls() const { return core_->delayCalls; }
-const std::vector<MouseShape>& QtDisplay::mouseShapes() const { return core_->shapes; }
+const std::vector<script::MessageRecord>& QtDisplay::messages() const { return core_->records.messages(); }
+const std::vector<bool>& QtDisplay::delayCalls() const { return core_->records.delayCalls(); }
+const std::vector<MouseShape>& QtDisplay::mouseShapes() const { return core_->records.mouseShapes(); }
+
+void QtDisplay::scroll(UIObject list, input::Scroll by, LongInt n) {
+    core_->callback([&] { input::scroll(list, by, n); });
+    rethrowPending();
+}
 
 void QtDisplay::closeWindows() {
     Core& c = *core_;
@@ -269,26 +266,26 @@ void QtDisplay::repaintNeeded(Form form) {
 }
 
 void QtDisplay::mouseShapeChanged(MouseShape shape) {
-    script::record(core_->shapes, shape);
+    core_->records.mouseShape(shape);
     const Qt::CursorShape cursor = shape == MouseShape::MouseWait ? Qt::WaitCursor : Qt::ArrowCursor;
     for (FormWindow* w : core_->windows) w->setCursor(cursor);
 }
 
-void QtDisplay::screenUpdatesDelayed(bool hold) { script::record(core_->delayCalls, hold); }
+void QtDisplay::screenUpdatesDelayed(bool hold) { core_->records.delayCall(hold); }
 
 void QtDisplay::messageBox(MessageKind kind, const String& title, const String& text) {
     Core& c = *core_;
     if (c.pending) c.finishFrame();
-    script::record(c.messages, script::MessageRecord{kind, title, text});
+    const script::MessageRecord shown = c.records.message(kind, title, text);
     FormWindow* over = c.windowOf(Runtime::instance().activeForm());
     // On the heap, since the window it belongs to may be deleted while it is open.
     const QMessageBox::Icon icon = kind == MessageKind::Info ? QMessageBox::Information : QMessageBox::Critical;
     QPointer<QMessageBox> box = new QMessageBox(icon, qstring(title), qstring(text), QMessageBox::Ok,
                                                 over && over->isVisible() ? over : nullptr);
     box->setWindowModality(Qt::ApplicationModal);
-    if (c.shown) c.shown(c.messages.back());
+    c.turns.messageShown(shown);
     Frame frame;
-    frame.kind = Frame::Kind::Box;
+    frame.kind = script::Loop::Box;
     frame.box = box;
     c.frames.push_back(&frame);
     c.scheduleIdle();
@@ -332,7 +329,7 @@ void QtDisplay::runModal(Form waitingOn, const std::function<bool()>& done) {
     c.tellAccessibility();
     QEventLoop loop;
     Frame frame;
-    frame.kind = Frame::Kind::Wait;
+    frame.kind = script::Loop::Wait;
     frame.form = waitingOn;
     frame.done = &done;
     frame.loop = &loop;
@@ -371,7 +368,7 @@ void QtDisplay::run() {
         if (!w->isVisible()) c.show(w);
     QEventLoop loop;
     Frame frame;
-    frame.kind = Frame::Kind::Top;
+    frame.kind = script::Loop::Top;
     frame.loop = &loop;
     c.frames.push_back(&frame);
     c.scheduleIdle();

@@ -23,6 +23,8 @@
 #include "reader_status.hpp"
 #include "qx/qt.hpp"
 #include "qx/runtime.hpp"
+#include "qx/script/records.hpp"
+#include "qx/script/turns.hpp"
 
 class QPainter;
 
@@ -32,8 +34,7 @@ class FormWindow;
 
 // One loop of the display on the stack: the program's top level, a form's wait, or a message box.
 struct Frame {
-    enum class Kind { Top, Wait, Box };
-    Kind kind = Kind::Top;
+    script::Loop kind = script::Loop::Top;
     Form form;                                   // Wait: the form waited on
     const std::function<bool()>* done = nullptr;  // Wait: when the wait is over
     QEventLoop* loop = nullptr;                  // Top and Wait
@@ -46,8 +47,7 @@ struct QtDisplay::Core {
     std::vector<QPointer<FormWindow>> dying;   // closed forms' windows, deleted later
     std::vector<Frame*> frames;                // the loops running now, outermost first
     std::vector<std::size_t> acting;           // for each user action running: frames at its start
-    NextAction user;
-    MessageShown shown;
+    script::Turns turns;
     QPointer<QWidget> applicationWindow;  // the opener of forms opened while no form window is
     std::exception_ptr pending;  // what stopped the run, waiting to be rethrown
     bool stopping = false;
@@ -65,9 +65,7 @@ struct QtDisplay::Core {
     // The style of the host's standard controls on forms: push-button faces and scroll bars.
     std::unique_ptr<QStyle> style;
     QPalette palette;
-    std::vector<script::MessageRecord> messages;
-    std::vector<bool> delayCalls;
-    std::vector<MouseShape> shapes;
+    script::Records records;
     ReaderWatch readers{[this] { tellAccessibility(); }};
     ScreenReaderStatus readerStatus;
 
@@ -100,8 +98,6 @@ struct QtDisplay::Core {
     // The scripted user's turn: one action each time the running loop is idle.
     void scheduleIdle();
     void idleStep();
-    // What happens when the scripted user has no action left, by the loop that runs.
-    void userRanOut(Frame& innermost);
     // Paints what is due before the scripted user acts, as a person looks before clicking.
     void flushPaints();
 
@@ -178,15 +174,17 @@ private:
 
     // The window's own state changed where `pixels` are (a scroll bar's pressed part).
     void windowChanged(const QRect& pixels);
-    // What a paint now has to cover.
+    // What a paint now has to cover: the changes in the runtime's record, and the window's own.
     QRegion changes() const;
 
     QtDisplay::Core& core_;
     Form form_;
     bool paintPending_ = false;
     bool paintPosted_ = false;
-    QRegion windowDamage_;  // what changed of the window's own state since the last paint
-    const QRegion* due_ = nullptr;  // what the paint being made covers, when paintChanges asked for it
+    bool paintingChanges_ = false;  // the paint being made is the one paintChanges asked for
+    // What changed of the window's own state (a scroll bar's pressed part) and is not painted yet.
+    // Everything else that changed is in the runtime's record until a paint covers it.
+    QRegion windowDamage_;
     bool closing_ = false;
     bool shownOnce_ = false;
     QSize pageSize_;  // the window's one size
@@ -235,11 +233,11 @@ void paintForm(QPainter& p, const Form& form, const FormWindow& widget, const Sc
 // and the form's captions: how much a window keeps of what it drew.
 std::size_t rowsInView(const Form& form);
 std::size_t captionsOf(const Form& form);
-// The window's pixels that painting an object may touch.
+// The window's pixels that painting an object may touch, which the painter holds it to.
 QRect pixelsOf(const UIObject& o);
-// The pixels to paint again for what changed since the form's last paint: each changed object's,
-// and of a list whose rows alone changed, those of the rows that are in view.
-QRegion damageOf(const Form& form, const FormWindow& widget);
+// The pixels to paint again for one change of the form's record: the object's, and of a list
+// whose rows alone changed, those of the rows that are in view.
+QRegion damageOf(const view::Change& change, const FormWindow& widget);
 QRect windowRectOf(const Form& form);
 // A list object's scroll bar: there is one when its items do not fit.
 bool hasScrollBar(const UIObject& list);
@@ -252,8 +250,6 @@ struct ScrollBar {
     QRect rect() const { return option.rect.translated(at); }
 };
 ScrollBar scrollBarOf(const UIObject& list, const FormWindow& widget);
-// Scrolls a list so that `row` (from 0) is its top row, kept within what can be scrolled.
-void scrollListTo(UIObject list, LongInt row);
 
 // Tells an X window manager the decorations of the form's frame, which Qt leaves to its
 // defaults for dialogs (x11.cpp); called once the window is native, before it is first mapped.

@@ -74,7 +74,8 @@ struct FontKey {
 };
 
 // Everything a list row's pixels depend on besides its text: its size, its font, its colours,
-// and the pixels it is drawn into.
+// and the pixels it is drawn into. The painter draws a row from this alone (drawRow), so a
+// picture kept under it shows what drawing the row again would.
 struct RowLook {
     QSize size;
     FontKey font;
@@ -87,11 +88,12 @@ struct RowLook {
     friend bool operator==(const RowLook&, const RowLook&) = default;
 };
 
-// Everything that decides where a caption's glyphs reach, besides its text.
+// Everything that decides where a caption's glyphs reach, besides its text: what drawCaption
+// draws it from but its colour.
 struct CaptionLook {
     QSize size;
     FontKey font;
-    int align = 0;
+    int flags = 0;  // what drawCaption draws it with
     int factor = 1;
     QImage::Format format = QImage::Format_Invalid;
     friend bool operator==(const CaptionLook&, const CaptionLook&) = default;

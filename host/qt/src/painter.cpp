@@ -3,6 +3,12 @@
 // controls. Lists draw only the rows in view, so a list of any length costs the same to paint.
 // On the screen, rows and scroll bars that show what they showed before are copied from the
 // window's pictures of them (paint_cache.hpp).
+//
+// What the window repaints after a change rests on one description of each object's painting
+// (footprintOf): the pixels it may touch, to which the painter clips it, and whether it covers
+// its rectangle, which decides its background fill and where a paint may start. Rows are placed
+// by one function (listRowsOf) for painting and for the damage of changed rows, and drawn from
+// one look (rowLookOf), which is also the key of their pictures.
 #include <QFontMetrics>
 #include <QPaintEngine>
 #include <QPainter>
@@ -11,6 +17,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
 #include <tuple>
 #include <utility>
 
@@ -22,13 +29,6 @@ namespace {
 
 QColor qcolor(Color c) { return QColor(c.r, c.g, c.b); }
 
-// Row `row` (from 0, the top row in view) of a list at page point `at` whose rows span `area`.
-QRect rowRect(Point at, const QRect& area, LongInt row) {
-    const LongInt y = at.y() + row * kListItemHeight;
-    const int y0 = toPixels(y), y1 = toPixels(y + kListItemHeight);
-    return QRect(area.left(), y0, area.width(), y1 - y0);
-}
-
 // Fonts are sized by the design scale, 20 twips to the point and 12 twips to the pixel, and
 // not by the screen's dots per inch. Qt turns a point size into pixels through the paint
 // device's logical DPI, so the point size given to Qt undoes that.
@@ -36,7 +36,10 @@ class Fonts {
 public:
     explicit Fonts(const QPaintDevice& device) : dpi_(device.logicalDpiY() > 0 ? device.logicalDpiY() : 96) {}
     int dpi() const { return dpi_; }
-    const QFont& get(const Font& f) {
+    // A design's font as the keys of pictures name it: the font and the resolution it is drawn at.
+    FontKey keyOf(const Font& f) const { return {f.family, f.points, f.bold, dpi_}; }
+    const QFont& get(const Font& f) { return get(keyOf(f)); }
+    const QFont& get(const FontKey& f) {
         auto key = std::make_tuple(f.family, f.points, f.bold);
         auto it = cache_.find(key);
         if (it != cache_.end()) return it->second;
@@ -97,39 +100,58 @@ Point placeOf(const UIObject& o, Point origin) {
 // How far above and below its rectangle a caption's glyphs are allowed for: the font's size.
 int reachOf(const Font& f) { return (f.points * 20 + kTwipsPerPixel - 1) / kTwipsPerPixel; }
 
-// The pixels that painting an object may touch, within the clip of what holds it. Most objects
-// stay inside their rectangle; a Text's one line of glyphs is not cut off at its rectangle and
-// may reach across its container and above and below by up to the font's size, and a Bitmap
-// shows its whole picture from its top left corner.
-QRect inkOf(const UIObject& o, Point at, const QRect& clip) {
+// What painting an object does, as every part of the display reads it: the pixels it may touch
+// (its ink), within the clip of what holds it, and whether it paints every pixel of its rectangle
+// in colours of its own, hiding what lies behind. The painter clips each object to its ink and
+// fills its background exactly when it covers, so the damage of a change, which is the ink, and
+// the search for what covers a piece cannot disagree with the pixels. Most objects keep inside
+// their rectangle; a Text's one line of glyphs is not cut off at its rectangle and may reach
+// across its container and above and below by up to the font's size, and a Bitmap shows its whole
+// picture from its top left corner. A form and a group draw nothing of their own, and the faces
+// of push buttons, like the scroll bars of styles other than the classic one, are the style's to
+// draw as it likes.
+struct Footprint {
+    QRect ink;
+    bool covers = false;
+};
+Footprint footprintOf(const UIObject& o, Point at, const QRect& clip, bool classicStyle) {
     const QRect r = pixelRect(at, o.rect());
     const Look& look = o.look();
-    QRect ink = r;
-    if (o.objectClass() == ObjectClass::Text) {
-        const int reach = reachOf(look.font);
-        ink = QRect(clip.left(), r.top() - reach, clip.width(), r.height() + 2 * reach);
-    } else if (o.objectClass() == ObjectClass::Bitmap && look.picture) {
-        ink = r.united(QRect(r.topLeft(), QSize(look.picture->width(), look.picture->height())));
+    Footprint f{r, !look.transparent};
+    switch (o.objectClass()) {
+        case ObjectClass::Page: f.covers = true; break;
+        case ObjectClass::Box:
+        case ObjectClass::Field: break;
+        case ObjectClass::Bitmap:
+            if (look.picture) f.ink = r.united(QRect(r.topLeft(), QSize(look.picture->width(), look.picture->height())));
+            break;
+        case ObjectClass::Text: {
+            const int reach = reachOf(look.font);
+            f.ink = QRect(clip.left(), r.top() - reach, clip.width(), r.height() + 2 * reach);
+            break;
+        }
+        // Its rows, the empty part below them and a classic scroll bar cover all of it.
+        case ObjectClass::List: f.covers = f.covers && (classicStyle || !hasScrollBar(o)); break;
+        case ObjectClass::Form:
+        case ObjectClass::Group:
+        case ObjectClass::Button: f.covers = false; break;
     }
-    return ink.intersected(clip);
+    f.ink = f.ink.intersected(clip);
+    return f;
 }
 
-// One line, centred vertically; a glyph that reaches past the rectangle is not cut off.
-int captionFlags(const Look& look) {
-    const int align = look.align == TextAlign::Center ? Qt::AlignHCenter : Qt::AlignLeft;
-    return align | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip;
-}
-
-// What a Text object draws: its caption, and the flags to draw it with. Where the caption shows
-// its button's shortcut (keyboard mode), the letter is underlined as Qt underlines a mnemonic:
-// an '&' before it, and every other '&' doubled.
+// What a Text object draws: its caption, and the flags to draw it with: one line, centred
+// vertically, a glyph that reaches past the rectangle not cut off. Where the caption shows its
+// button's shortcut (keyboard mode), the letter is underlined as Qt underlines a mnemonic: an '&'
+// before it, and every other '&' doubled.
 struct Caption {
     String text;
     int flags;
 };
 Caption captionOf(const UIObject& o) {
     String value = o.value();
-    const int flags = captionFlags(o.look());
+    const int align = o.look().align == TextAlign::Center ? Qt::AlignHCenter : Qt::AlignLeft;
+    const int flags = align | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip;
     const std::size_t mark = view::shortcutMark(o);
     if (mark == std::string::npos) return {std::move(value), flags};
     String marked;
@@ -138,6 +160,14 @@ Caption captionOf(const UIObject& o) {
         marked += value[i];
     }
     return {std::move(marked), flags | Qt::TextShowMnemonic};
+}
+
+// A caption in its font and colour. The painter draws every caption with this, and so does the
+// window where it finds out how far a caption's glyphs reach.
+void drawCaption(QPainter& p, const QRect& r, const Caption& caption, const QFont& font, const QColor& pen) {
+    p.setFont(font);
+    p.setPen(pen);
+    p.drawText(r, caption.flags, qstring(caption.text));
 }
 
 // The dotted rectangle of the focus, just inside `r`, as the style draws it.
@@ -150,26 +180,62 @@ void drawFocusMark(QPainter& p, const FormWindow& widget, const QRect& r) {
     widget.style()->drawPrimitive(QStyle::PE_FrameFocusRect, &opt, &p, &widget);
 }
 
-// What a row of a list looks like, besides its text.
-struct RowStyle {
-    const QFont& font;
-    QColor background;
-    bool current;
-    QColor highlight;
-    QColor pen;
-};
+// Whether the object shows the focus mark of keyboard mode now.
+bool showsFocusMark(const UIObject& o) { return view::showsFocus() && o.form().focusObject() == o; }
 
+// Where a list object's rows lie in the window: the pixels they span (the list's, but for its
+// scroll bar, when it has one), its top row, and how many rows its height holds, the last one
+// even when only part of it shows. The painter and the damage of changed rows both place rows
+// by this.
+struct ListRows {
+    Point at;  // the list's top left corner on the page
+    QRect area;
+    LongInt top = 0;
+    LongInt shown = 0;
+    std::optional<ScrollBar> bar;
+    // Row `row` (from 0, the top row in view), cut off by the list's edge only where it is drawn.
+    QRect row(LongInt row) const {
+        const LongInt y = at.y() + row * kListItemHeight;
+        const int y0 = toPixels(y), y1 = toPixels(y + kListItemHeight);
+        return QRect(area.left(), y0, area.width(), y1 - y0);
+    }
+};
+ListRows listRowsOf(const UIObject& list, Point at, const FormWindow& widget) {
+    ListRows rows;
+    rows.at = at;
+    rows.area = pixelRect(at, list.rect());
+    if (hasScrollBar(list)) {
+        rows.bar = scrollBarOf(list, widget);
+        rows.area.setRight(rows.bar->at.x() - 1);
+    }
+    rows.top = view::listTopRow(list);
+    rows.shown = (list.rect().height + kListItemHeight - 1) / kListItemHeight;
+    return rows;
+}
+
+// Everything a list row's pixels depend on besides its text, made once for the plain rows of a
+// list and once for its current item, and the only thing drawRow reads: so the key under which
+// the window keeps a picture of a row cannot leave out anything that the picture shows.
+RowLook rowLookOf(const UIObject& list, const FormWindow& widget, const Fonts& fonts, QSize size, bool current,
+                  int factor, QImage::Format format) {
+    const Look& look = list.look();
+    const QPalette& palette = widget.palette();
+    const QColor pen = current ? palette.color(QPalette::Active, QPalette::HighlightedText) : qcolor(look.textColor);
+    return RowLook{size, fonts.keyOf(look.font), qcolor(look.color).rgb(), current,
+                   palette.color(QPalette::Active, QPalette::Highlight).rgb(), pen.rgb(), factor, format};
+}
+
+// A row of a list over its background, which the list has painted: the highlight of the current
+// item and the text. Nothing of it reaches past the row, so a row can be painted again on its
+// own, or copied from a picture of it, and the pixels are those of a paint of the whole list.
 constexpr int kRowTextFlags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
 
-// A row of a list over its background: the highlight of the current item and the text. Nothing
-// of it reaches past the row, so a row can be painted again on its own, or copied from a picture
-// of it, and the pixels are those of a paint of the whole list.
-void drawRow(QPainter& p, const QRect& line, const RowStyle& s, const QString& text) {
+void drawRow(QPainter& p, const QRect& line, const RowLook& look, Fonts& fonts, const QString& text) {
     p.save();
     p.setClipRect(line, Qt::IntersectClip);
-    if (s.current) p.fillRect(line, s.highlight);
-    p.setFont(s.font);
-    p.setPen(s.pen);
+    if (look.current) p.fillRect(line, QColor::fromRgb(look.highlight));
+    p.setFont(fonts.get(look.font));
+    p.setPen(QColor::fromRgb(look.pen));
     p.drawText(line.adjusted(2, 0, -2, 0), kRowTextFlags, text);
     p.restore();
 }
@@ -213,38 +279,17 @@ struct Painter {
     bool coverReached = true;
 
     void findCover(const UIObject& o, Point origin, const QRect& clip, std::vector<UIObject>& path) const;
-    bool opaque(const UIObject& o) const;
-    bool touchesPiece(const UIObject& o, Point at, const QRect& clip);
-    FontKey fontKey(const Font& f) const { return {f.family, f.points, f.bold, fonts.dpi()}; }
+    bool touchesPiece(const UIObject& o, Point at, const QRect& ink);
     void children(const UIObject& o, Point origin, const QRect& clip);
     void object(const UIObject& o, Point at, const QRect& clip);
-    void text(const UIObject& o, const QRect& r);
     void field(const UIObject& o, const QRect& r);
     void button(const UIObject& o, const QRect& r);
-    void list(const UIObject& o, Point at, const QRect& r);
-    void searchLine(const UIObject& o, Point at, const QRect& area, const QFont& font);
-    void row(const QRect& line, const RowStyle& s, const RowLook& look, std::string_view text);
+    void list(const UIObject& o, Point at);
+    void searchLine(const UIObject& o, const ListRows& rows);
+    void row(const QRect& line, const RowLook& look, std::string_view text);
     void scrollBar(ScrollBar& bar);
     void frame(const UIObject& o, const QRect& r);
 };
-
-// Whether an object paints every pixel of its rectangle in colours of its own, hiding what lies
-// behind. A form and a group draw nothing of their own, and the faces of push buttons, like the
-// scroll bars of styles other than the classic one, are the style's to draw as it likes.
-bool Painter::opaque(const UIObject& o) const {
-    switch (o.objectClass()) {
-        case ObjectClass::Page: return true;
-        case ObjectClass::Box:
-        case ObjectClass::Bitmap:
-        case ObjectClass::Text:
-        case ObjectClass::Field: return !o.look().transparent;
-        case ObjectClass::List: return !o.look().transparent && (widget.classicStyle() || !hasScrollBar(o));
-        case ObjectClass::Form:
-        case ObjectClass::Group:
-        case ObjectClass::Button: return false;
-    }
-    return false;
-}
 
 // Sets `path` to the last object inside o, in drawing order, that paints over all of `clip`,
 // followed by the objects that hold it up to a child of o; leaves it when there is none. Only an
@@ -262,7 +307,7 @@ void Painter::findCover(const UIObject& o, Point origin, const QRect& clip, std:
         if (!inside.empty()) {
             path = std::move(inside);
             path.push_back(c);
-        } else if (opaque(c)) {
+        } else if (footprintOf(c, at, clip, widget.classicStyle()).covers) {
             path = {c};
         }
     }
@@ -274,24 +319,22 @@ void Painter::children(const UIObject& o, Point origin, const QRect& clip) {
         const UIObject c = o.child(i);
         if (!c.visible()) continue;  // nor anything inside it
         if (!coverReached && std::find(cover.begin(), cover.end(), c) == cover.end()) continue;
-        const Point at = placeOf(c, origin);
-        if (touchesPiece(c, at, clip)) object(c, at, clip);
+        object(c, placeOf(c, origin), clip);
     }
 }
 
 // A caption may reach well past its rectangle, which its ink allows for, but its glyphs mostly
 // do not: those of the caption above a list stay clear of the list. So where the window keeps
-// how far a caption's glyphs reach, found by drawing it once, that decides.
-bool Painter::touchesPiece(const UIObject& o, Point at, const QRect& clip) {
-    const QRect ink = inkOf(o, at, clip);
+// how far a caption's glyphs reach, found by drawing it once as it is painted, that decides.
+bool Painter::touchesPiece(const UIObject& o, Point at, const QRect& ink) {
     if (!piece.intersects(ink)) return false;
     if (!cache || o.objectClass() != ObjectClass::Text) return true;
     const QRect r = pixelRect(at, o.rect());
     const Look& look = o.look();
-    if (!look.transparent && piece.intersects(r.intersected(clip))) return true;
+    if (!look.transparent && piece.intersects(r.intersected(ink))) return true;
     const Caption shown = captionOf(o);
     const String& value = shown.text;
-    const CaptionLook caption{r.size(), fontKey(look.font), shown.flags, pictureFactor, target->format()};
+    const CaptionLook caption{r.size(), fonts.keyOf(look.font), shown.flags, pictureFactor, target->format()};
     const CaptionProbe probe{caption, value};
     const std::size_t hash = hashOf(probe);
     const QRect* glyphs = cache->captions.find(hash, probe);
@@ -299,15 +342,12 @@ bool Painter::touchesPiece(const UIObject& o, Point at, const QRect& clip) {
         // Drawn in white on black, with room for all of its line on either side and for as much
         // above and below as the ink allows.
         const QFont& font = fonts.get(look.font);
-        const QString text = qstring(value);
-        const int side = QFontMetrics(font, p.device()).horizontalAdvance(text) + reachOf(look.font);
+        const int side = QFontMetrics(font, p.device()).horizontalAdvance(qstring(value)) + reachOf(look.font);
         const QPoint origin(side, reachOf(look.font));
         QImage image = pictureFor(*target, r.size() + 2 * QSize(origin.x(), origin.y()), pictureFactor, fonts.dpi());
         image.fill(Qt::black);
         QPainter ip(&image);
-        ip.setFont(font);
-        ip.setPen(Qt::white);
-        ip.drawText(QRect(origin, r.size()), caption.align, text);
+        drawCaption(ip, QRect(origin, r.size()), shown, font, Qt::white);
         ip.end();
         image = image.convertToFormat(QImage::Format_RGB32);
         QRect reached;
@@ -329,66 +369,57 @@ bool Painter::touchesPiece(const UIObject& o, Point at, const QRect& clip) {
 
 void Painter::object(const UIObject& o, Point at, const QRect& clip) {
     if (!coverReached && o == cover.front()) coverReached = true;
-    const Look& look = o.look();
+    const Footprint f = footprintOf(o, at, clip, widget.classicStyle());
     const QRect r = pixelRect(at, o.rect());
     if (!coverReached) {
         children(o, at, clip.intersected(r));
         if (o.frameStyle() == FrameStyle::SolidFrame) {
             p.save();
-            p.setClipRect(clip);
+            p.setClipRect(f.ink);
             frame(o, r);
             p.restore();
         }
         return;
     }
+    if (!touchesPiece(o, at, f.ink)) return;
+    const Look& look = o.look();
     p.save();
-    p.setClipRect(clip);
+    // Nothing of an object lands outside its ink, which is what a change of it repaints.
+    p.setClipRect(f.ink);
+    if (f.covers && o.objectClass() != ObjectClass::List) p.fillRect(r, qcolor(look.color));
     switch (o.objectClass()) {
-        case ObjectClass::Form: break;
-        case ObjectClass::Page: p.fillRect(r, qcolor(look.color)); break;
-        case ObjectClass::Group: break;
-        case ObjectClass::Box:
-            if (!look.transparent) p.fillRect(r, qcolor(look.color));
-            break;
         case ObjectClass::Bitmap:
-            if (!look.transparent) p.fillRect(r, qcolor(look.color));
             if (look.picture) p.drawImage(r.topLeft(), imageOf(look.picture, pictureFactor));
             break;
-        case ObjectClass::Text: text(o, r); break;
+        case ObjectClass::Text: drawCaption(p, r, captionOf(o), fonts.get(look.font), qcolor(look.textColor)); break;
         case ObjectClass::Field: field(o, r); break;
         case ObjectClass::Button: button(o, r); break;
-        case ObjectClass::List: list(o, at, r); break;
+        case ObjectClass::List: list(o, at); break;
+        case ObjectClass::Form:
+        case ObjectClass::Page:
+        case ObjectClass::Group:
+        case ObjectClass::Box: break;
     }
     p.restore();
     // What an object contains is drawn inside it, later objects over earlier ones.
     if (o.childCount() > 0) children(o, at, clip.intersected(r));
     if (o.frameStyle() == FrameStyle::SolidFrame) {
         p.save();
-        p.setClipRect(clip);
+        p.setClipRect(f.ink);
         frame(o, r);
         p.restore();
     }
 }
 
-void Painter::text(const UIObject& o, const QRect& r) {
-    const Look& look = o.look();
-    if (!look.transparent) p.fillRect(r, qcolor(look.color));
-    p.setFont(fonts.get(look.font));
-    p.setPen(qcolor(look.textColor));
-    const Caption caption = captionOf(o);
-    p.drawText(r, caption.flags, qstring(caption.text));
-}
-
 void Painter::field(const UIObject& o, const QRect& r) {
-    const Look& look = o.look();
-    if (!look.transparent) p.fillRect(r, qcolor(look.color));
     const String value = o.value();
     if (!value.empty()) {
+        const Look& look = o.look();
         p.setFont(fonts.get(look.font));
         p.setPen(qcolor(look.textColor));
         p.drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, qstring(value));
     }
-    if (view::showsFocus() && o.form().focusObject() == o) drawFocusMark(p, widget, r);
+    if (showsFocusMark(o)) drawFocusMark(p, widget, r);
 }
 
 void Painter::button(const UIObject& o, const QRect& r) {
@@ -400,95 +431,78 @@ void Painter::button(const UIObject& o, const QRect& r) {
     opt.state |= o == pressedButton ? QStyle::State_Sunken : QStyle::State_Raised;
     opt.rect = r;
     widget.style()->drawControl(QStyle::CE_PushButtonBevel, &opt, &p, &widget);
-    if (view::showsFocus() && o.form().focusObject() == o) drawFocusMark(p, widget, r);
+    if (showsFocusMark(o)) drawFocusMark(p, widget, r);
 }
 
-void Painter::list(const UIObject& o, Point at, const QRect& r) {
+void Painter::list(const UIObject& o, Point at) {
     const Look& look = o.look();
-    const bool bar = hasScrollBar(o);
-    ScrollBar scrollBar;
-    QRect area = r;
-    if (bar) {
-        scrollBar = scrollBarOf(o, widget);
-        area.setRight(scrollBar.at.x() - 1);
-    }
+    ListRows rows = listRowsOf(o, at, widget);
     const LongInt count = o.listCount();
-    const LongInt top = view::listTopRow(o);
     const LongInt selection = o.listSelection();
     // The rows in view that hold items, the last one even when only part of it shows.
-    const LongInt rows = std::min((o.rect().height + kListItemHeight - 1) / kListItemHeight, count - top);
+    const LongInt filled = std::min(rows.shown, count - rows.top);
     // A picture of a row holds its background, so with pictures only the rest of the list is
     // filled; a transparent list shows what lies behind it, which no picture of a row holds.
     const bool pictures = cache && !look.transparent;
     if (!look.transparent) {
-        QRect empty = area;
-        if (pictures && rows > 0) empty.setTop(rowRect(at, area, rows).top());
+        QRect empty = rows.area;
+        if (pictures && filled > 0) empty.setTop(rows.row(filled).top());
         if (!empty.isEmpty()) p.fillRect(empty, qcolor(look.color));
     }
-
-    const QPalette& palette = widget.palette();
-    const QColor highlight = palette.color(QPalette::Active, QPalette::Highlight);
-    const QColor highlightedText = palette.color(QPalette::Active, QPalette::HighlightedText);
-    const QFont& font = fonts.get(look.font);
-    const RowStyle plain{font, qcolor(look.color), false, highlight, qcolor(look.textColor)};
-    const RowStyle current{font, qcolor(look.color), true, highlight, highlightedText};
-    // The looks of the pictures of rows, which are all of one size; the last row in view is cut
-    // off by the list's edge when only part of it shows.
-    RowLook plainLook, currentLook;
-    if (pictures) {
-        plainLook = RowLook{rowRect(at, area, 0).size(), fontKey(look.font), plain.background.rgb(), false,
-                            highlight.rgb(), plain.pen.rgb(), pictureFactor, target->format()};
-        currentLook = plainLook;
-        currentLook.current = true;
-        currentLook.pen = current.pen.rgb();
-    }
+    // The looks of the rows, plain and current, which are all of one size; the last row in view is
+    // cut off by the list's edge when only part of it shows.
+    const QSize size = rows.row(0).size();
+    const int factor = pictureFactor;
+    const QImage::Format format = target ? target->format() : QImage::Format_Invalid;
+    const RowLook plain = rowLookOf(o, widget, fonts, size, false, factor, format);
+    const RowLook current = rowLookOf(o, widget, fonts, size, true, factor, format);
     p.save();
-    p.setClipRect(area, Qt::IntersectClip);
-    for (LongInt row = 0; row < rows; ++row) {
-        const LongInt item = top + row + 1;
-        const QRect line = rowRect(at, area, row);
+    p.setClipRect(rows.area, Qt::IntersectClip);
+    for (LongInt row = 0; row < filled; ++row) {
+        const LongInt item = rows.top + row + 1;
+        const QRect line = rows.row(row);
         if (!piece.intersects(line)) continue;
-        const bool isCurrent = item == selection;
-        const RowStyle& style = isCurrent ? current : plain;
+        const RowLook& rowLook = item == selection ? current : plain;
         if (pictures)
-            this->row(line, style, isCurrent ? currentLook : plainLook, view::listItem(o, item));
+            this->row(line, rowLook, view::listItem(o, item));
         else
-            drawRow(p, line, style, qstring(view::listItem(o, item)));
+            drawRow(p, line, rowLook, fonts, qstring(view::listItem(o, item)));
     }
     // The focus is on the current item, or on the top row in view while none is current, so
     // that a list with no current item shows it too. The mark stays inside its row.
-    if (view::showsFocus() && o.form().focusObject() == o) {
+    if (showsFocusMark(o)) {
         LongInt row = -1;
         if (selection == 0) row = 0;
-        else if (selection > top && selection <= top + rows) row = selection - top - 1;
+        else if (selection > rows.top && selection <= rows.top + filled) row = selection - rows.top - 1;
         if (row >= 0) {
-            const QRect line = rowRect(at, area, row);
+            const QRect line = rows.row(row);
             p.setClipRect(line, Qt::IntersectClip);
             drawFocusMark(p, widget, line.adjusted(-1, -1, 1, 1));
         }
     }
-    searchLine(o, at, area, font);
+    searchLine(o, rows);
     p.restore();
 
-    if (bar) {
+    if (rows.bar) {
         if (pressed.list == o && pressed.part != QStyle::SC_None) {
-            scrollBar.option.activeSubControls = pressed.part;
-            scrollBar.option.state |= QStyle::State_Sunken;
+            rows.bar->option.activeSubControls = pressed.part;
+            rows.bar->option.state |= QStyle::State_Sunken;
         }
-        this->scrollBar(scrollBar);
+        scrollBar(*rows.bar);
     }
 }
 
 // The search line, painted over the list's last row in view, or over its first row while the
 // current item is on the last one, so that the item found always shows: what has been typed on
 // the left, the counter on the right. It is drawn afresh with the list each time, never copied.
-void Painter::searchLine(const UIObject& o, Point at, const QRect& area, const QFont& font) {
+void Painter::searchLine(const UIObject& o, const ListRows& rows) {
     const view::ListSearch search = view::listSearch(o);
     if (!search.open) return;
     const LongInt shown = view::listVisibleRows(o);
-    const bool currentOnLast = o.listSelection() - view::listTopRow(o) == shown && shown > 1;
-    const QRect line = rowRect(at, area, currentOnLast ? 0 : shown - 1).intersected(area);
+    const bool currentOnLast = o.listSelection() - rows.top == shown && shown > 1;
+    const QRect line = rows.row(currentOnLast ? 0 : shown - 1).intersected(rows.area);
     if (!piece.intersects(line)) return;
+    const QFont& font = fonts.get(o.look().font);
     p.save();
     p.setClipRect(line, Qt::IntersectClip);
     p.fillRect(line, QColor(255, 255, 225));
@@ -500,14 +514,15 @@ void Painter::searchLine(const UIObject& o, Point at, const QRect& area, const Q
     const QString counter = qstring(search.counter);
     const int counterWidth = counter.isEmpty() ? 0 : QFontMetrics(font).horizontalAdvance(counter) + 6;
     p.drawText(inside, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, counter);
-    p.drawText(inside.adjusted(0, 0, -counterWidth, 0), kRowTextFlags,
-               QStringLiteral("Find: ") + qstring(search.text));
+    p.drawText(inside.adjusted(0, 0, -counterWidth, 0), kRowTextFlags, QStringLiteral("Find: ") + qstring(search.text));
     p.restore();
 }
 
-void Painter::row(const QRect& line, const RowStyle& s, const RowLook& look, std::string_view text) {
+// A row copied from the picture kept of it, made first where there is none. The picture holds
+// the row's background and what drawRow draws over it, from the look that is also its key.
+void Painter::row(const QRect& line, const RowLook& look, std::string_view text) {
     if (line.size() != look.size) {
-        drawRow(p, line, s, qstring(text));
+        drawRow(p, line, look, fonts, qstring(text));
         return;
     }
     const RowProbe probe{look, text};
@@ -517,8 +532,8 @@ void Painter::row(const QRect& line, const RowStyle& s, const RowLook& look, std
         QImage image = pictureFor(*target, line.size(), pictureFactor, fonts.dpi());
         QPainter ip(&image);
         const QRect whole(QPoint(), line.size());
-        ip.fillRect(whole, s.background);
-        drawRow(ip, whole, s, qstring(text));
+        ip.fillRect(whole, QColor::fromRgb(look.background));
+        drawRow(ip, whole, look, fonts, qstring(text));
         ip.end();
         picture = &cache->rows.add(hash, TextKey<RowLook>{look, std::string(text)}, std::move(image));
     }
@@ -636,34 +651,27 @@ QRect pixelsOf(const UIObject& o) {
     Point at;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         at = placeOf(*it, at);
-        if (*it == o) return inkOf(o, at, clip);
+        // Where an object paints does not depend on the style, only whether it covers all of it.
+        if (*it == o) return footprintOf(o, at, clip, false).ink;
         clip = clip.intersected(pixelRect(at, it->rect()));
     }
     return {};
 }
 
-QRegion damageOf(const Form& form, const FormWindow& widget) {
+QRegion damageOf(const view::Change& change, const FormWindow& widget) {
+    const UIObject& o = change.object;
+    const QRect ink = pixelsOf(o);
+    const view::ChangedRows& changed = change.rows;
+    // A list whose rows changed and nothing else needs only those of them that are in view, but
+    // the focused list of keyboard mode, whose focus mark may move to its top row, and a list
+    // under an open search line, which lies over one of its rows.
+    if (o.objectClass() != ObjectClass::List || changed.all || changed.first == 0 || showsFocusMark(o) ||
+        view::listSearch(o).open)
+        return ink;
+    const ListRows rows = listRowsOf(o, o.pagePosition(), widget);
+    const LongInt first = std::max(changed.first, rows.top + 1), last = std::min(changed.last, rows.top + rows.shown);
     QRegion damage;
-    for (const UIObject& o : view::changedObjects(form)) {
-        const QRect ink = pixelsOf(o);
-        const view::ChangedRows rows = view::changedRows(o);
-        // A list whose rows changed and nothing else needs only those of them that are in view,
-        // but the focused list of keyboard mode, whose focus mark may move to its top row, and a
-        // list under an open search line, which lies over one of its rows.
-        const bool focusMark = view::showsFocus() && o.form().focusObject() == o;
-        if (o.objectClass() != ObjectClass::List || rows.all || rows.first == 0 || focusMark ||
-            view::listSearch(o).open) {
-            damage += ink;
-            continue;
-        }
-        QRect area = pixelRect(o.pagePosition(), o.rect());
-        if (hasScrollBar(o)) area.setRight(scrollBarOf(o, widget).at.x() - 1);
-        const LongInt top = view::listTopRow(o);
-        const LongInt shown = (o.rect().height + kListItemHeight - 1) / kListItemHeight;
-        const LongInt first = std::max(rows.first, top + 1), last = std::min(rows.last, top + shown);
-        for (LongInt item = first; item <= last; ++item)
-            damage += rowRect(o.pagePosition(), area, item - top - 1).intersected(ink);
-    }
+    for (LongInt item = first; item <= last; ++item) damage += rows.row(item - rows.top - 1).intersected(ink);
     return damage;
 }
 
@@ -692,15 +700,6 @@ ScrollBar scrollBarOf(const UIObject& list, const FormWindow& widget) {
     opt.sliderPosition = opt.sliderValue = view::listTopRow(list);
     opt.upsideDown = false;
     return bar;
-}
-
-void scrollListTo(UIObject list, LongInt row) {
-    const LongInt last = std::max<LongInt>(0, list.listCount() - view::listVisibleRows(list));
-    row = std::clamp<LongInt>(row, 0, last);
-    const Point now = list.scroll();
-    // Scrolling moves by whole rows, which is what the runtime's `scroll` holds after a user's
-    // move.
-    if (now.y() != row * kListItemHeight) list.setScroll(Point(now.x(), row * kListItemHeight));
 }
 
 }  // namespace qx::qt

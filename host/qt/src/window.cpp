@@ -84,20 +84,21 @@ void FormWindow::paintChanges() {
         // Changes that show nowhere, such as to an object of no size: there is nothing to paint,
         // but they are seen to all the same.
         paintPending_ = false;
-        windowDamage_ = QRegion();
         view::notePainted(form_);
         return;
     }
-    // The paint that follows at once covers what changed, which it need not work out again.
-    due_ = &damage;
+    // Qt paints at once what it is asked to, within the window, where all of the damage lies.
+    paintingChanges_ = true;
     repaint(damage);
-    due_ = nullptr;
+    paintingChanges_ = false;
 }
 
 QRegion FormWindow::changes() const {
     // Before its first paint a form is painted whole, whatever changed.
     if (view::paintCount(form_) == 0) return rect();
-    return damageOf(form_, *this) + windowDamage_;
+    QRegion damage = windowDamage_;
+    for (const view::Change& c : view::changes(form_)) damage += damageOf(c, *this);
+    return damage;
 }
 
 void FormWindow::windowChanged(const QRect& pixels) {
@@ -107,16 +108,17 @@ void FormWindow::windowChanged(const QRect& pixels) {
 
 void FormWindow::paintEvent(QPaintEvent* e) {
     if (closing_ || !form_.isOpen()) return;
-    // Qt may ask for less than changed (a window uncovered, a part exposed): the rest follows in a
-    // paint of its own, since the changes are forgotten once this paint is noted.
-    QRegion rest;
-    if (paintPending_ && !(due_ && *due_ == e->region())) rest = (due_ ? *due_ : changes()) - e->region();
+    const QRegion& painted = e->region();
     paintPending_ = false;
-    windowDamage_ = QRegion();
     QPainter p(this);
-    paintForm(p, form_, *this, ScrollBarPress{scrollList_, scrollPart_}, e->region(), &cache_);
-    view::notePainted(form_);
-    if (!rest.isEmpty()) update(rest);
+    paintForm(p, form_, *this, ScrollBarPress{scrollList_, scrollPart_}, painted, &cache_);
+    windowDamage_ -= painted;
+    if (!windowDamage_.isEmpty()) requestPaint();
+    if (paintingChanges_) return view::notePainted(form_);
+    // A paint that Qt asked for on its own (a window uncovered, a part exposed) may cover less
+    // than changed. The changes it did not cover stay in the runtime's record, which asks for
+    // another paint of them.
+    view::notePainted(form_, [&](const view::Change& c) { return (damageOf(c, *this) - painted).isEmpty(); });
 }
 
 QImage FormWindow::picture() const {
@@ -221,7 +223,7 @@ void FormWindow::wheelEvent(QWheelEvent* e) {
         wheelRemainder_ += delta;
         const int notches = wheelRemainder_ / QWheelEvent::DefaultDeltasPerStep;
         wheelRemainder_ -= notches * QWheelEvent::DefaultDeltasPerStep;
-        if (notches != 0) scrollListTo(list, view::listTopRow(list) - notches * QApplication::wheelScrollLines());
+        if (notches != 0) input::scroll(list, input::Scroll::Rows, -notches * QApplication::wheelScrollLines());
     });
     e->accept();
 }
@@ -340,15 +342,13 @@ bool FormWindow::scrollBarPress(QPointF pos) {
     onScrollBar_ = true;
     scrollList_ = list;
     scrollPart_ = part;
-    const LongInt top = view::listTopRow(list);
-    const LongInt page = view::listVisibleRows(list);
     switch (part) {
-        case QStyle::SC_ScrollBarAddLine: scrollListTo(list, top + 1); break;
-        case QStyle::SC_ScrollBarSubLine: scrollListTo(list, top - 1); break;
-        case QStyle::SC_ScrollBarAddPage: scrollListTo(list, top + page); break;
-        case QStyle::SC_ScrollBarSubPage: scrollListTo(list, top - page); break;
-        case QStyle::SC_ScrollBarFirst: scrollListTo(list, 0); break;
-        case QStyle::SC_ScrollBarLast: scrollListTo(list, list.listCount()); break;
+        case QStyle::SC_ScrollBarAddLine: input::scroll(list, input::Scroll::Rows, 1); break;
+        case QStyle::SC_ScrollBarSubLine: input::scroll(list, input::Scroll::Rows, -1); break;
+        case QStyle::SC_ScrollBarAddPage: input::scroll(list, input::Scroll::Pages, 1); break;
+        case QStyle::SC_ScrollBarSubPage: input::scroll(list, input::Scroll::Pages, -1); break;
+        case QStyle::SC_ScrollBarFirst: input::scroll(list, input::Scroll::ToRow, 0); break;
+        case QStyle::SC_ScrollBarLast: input::scroll(list, input::Scroll::ToRow, list.listCount()); break;
         case QStyle::SC_ScrollBarSlider: {
             const QRect slider = style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, this);
             dragOffset_ = at.y() - slider.top();
@@ -371,7 +371,7 @@ void FormWindow::scrollBarDrag(QPointF pos) {
     if (span <= 0) return;
     const int sliderTop = pos.toPoint().y() - bar.at.y() - dragOffset_;
     const int value = QStyle::sliderValueFromPosition(opt.minimum, opt.maximum, sliderTop - groove.top(), span);
-    scrollListTo(scrollList_, value);
+    input::scroll(scrollList_, input::Scroll::ToRow, value);
 }
 
 }  // namespace qx::qt

@@ -105,7 +105,7 @@ Line parseLine(std::string_view text, int number, std::string& derived) {
         {"release", Verb::Release}, {"key", Verb::Key},       {"type", Verb::Type},
         {"search", Verb::Search},   {"pause", Verb::Pause},   {"close", Verb::Close},
         {"dismiss", Verb::Dismiss}, {"show", Verb::Show},     {"expect", Verb::Expect},
-        {"snap", Verb::Snap}};
+        {"snap", Verb::Snap},       {"scroll", Verb::Scroll}};
     bool known = false;
     for (auto& [name, v] : verbs)
         if (verb == name) {
@@ -195,6 +195,26 @@ Line parseLine(std::string_view text, int number, std::string& derived) {
             if (line.file.empty()) bad(number, "snap needs a file name");
             break;
         }
+        case Verb::Scroll: {
+            line.object = word(rest);
+            if (line.object.empty()) bad(number, "scroll needs an object");
+            std::string_view how = word(rest);
+            const bool to = how == "to";
+            if (to) how = word(rest);
+            std::string_view digits = how;
+            auto n = readInteger(digits);
+            const long long low = to ? 1 : -1'000'000'000;
+            if (!n || !digits.empty() || *n < low || *n > 1'000'000'000)
+                bad(number, to ? "'" + std::string(how) + "' is not an item number"
+                               : "scroll needs a number of rows or pages, or 'to' and an item number");
+            line.scrollBy = to ? input::Scroll::ToRow : input::Scroll::Rows;
+            line.amount = static_cast<LongInt>(to ? *n - 1 : *n);
+            if (to) break;
+            const std::string_view unit = word(rest);
+            if (unit == "pages") line.scrollBy = input::Scroll::Pages;
+            else if (!unit.empty() && unit != "rows") bad(number, "scroll counts rows or pages, not '" + std::string(unit) + "'");
+            break;
+        }
     }
     if (!trim(rest).empty()) bad(number, "unexpected '" + std::string(trim(rest)) + "'");
     return line;
@@ -217,6 +237,7 @@ std::string_view verbName(Verb v) {
         case Verb::Show: return "show";
         case Verb::Expect: return "expect";
         case Verb::Snap: return "snap";
+        case Verb::Scroll: return "scroll";
     }
     return "";
 }
@@ -323,6 +344,10 @@ Line Script::operator[](std::size_t i) const {
         case Verb::Pause: line.pause = std::chrono::milliseconds(r.amount); break;
         case Verb::Expect: line.expected = rest; break;
         case Verb::Snap: line.file = rest; break;
+        case Verb::Scroll:
+            line.scrollBy = r.scrollBy;
+            line.amount = r.amount;
+            break;
         case Verb::Close:
         case Verb::Dismiss:
         case Verb::Show: break;
@@ -355,7 +380,10 @@ void Script::addLine(std::string_view raw, int number) {
     r.objectLength = static_cast<std::uint32_t>(line.object.size());
     r.restLength = static_cast<std::uint32_t>(rest.size());
     r.number = number;
-    r.amount = line.verb == Verb::Pause ? static_cast<std::int32_t>(line.pause.count()) : line.item;
+    r.amount = line.verb == Verb::Pause    ? static_cast<std::int32_t>(line.pause.count())
+               : line.verb == Verb::Scroll ? line.amount
+                                           : line.item;
+    r.scrollBy = line.scrollBy;
     r.verb = line.verb;
     r.modifiers = static_cast<std::uint8_t>((line.modifiers.shift ? 1 : 0) | (line.modifiers.ctrl ? 2 : 0) |
                                             (line.modifiers.alt ? 4 : 0));

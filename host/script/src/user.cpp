@@ -85,6 +85,16 @@ void ScriptUser::run(const Line& line) {
             }
             break;
         }
+        case Verb::Scroll: {
+            const std::string name(line.object);
+            UIObject o = form.find(line.object);
+            if (!o) stop(line, kExitUsage, "unknown object '" + name + "'");
+            if (!shownOnScreen(o)) stop(line, kExitUsage, "'" + name + "' is not shown");
+            if (o.objectClass() != ObjectClass::List)
+                stop(line, kExitUsage, "'" + name + "' is not a list object, so it does not scroll");
+            driver_.scroll(o, line.scrollBy, line.amount);
+            break;
+        }
         case Verb::Key: driver_.key(form, std::string(line.key), line.modifiers); break;
         case Verb::Type:
             for (char c : line.text) {

@@ -4,6 +4,7 @@
 // act or waits for the terminal. A stopped script (script::Stop) unwinds through the loops like
 // any exception, out to the program's main, and the terminal is restored on the way.
 #include <algorithm>
+#include <cstdint>
 #include <deque>
 #include <fstream>
 
@@ -64,8 +65,6 @@ struct Pending {
     std::int64_t millis;
 };
 
-enum class Loop { Top, Wait, Box };
-
 }  // namespace
 
 struct TerminalDisplay::Core {
@@ -77,8 +76,8 @@ struct TerminalDisplay::Core {
     std::vector<Form> dirty;
     bool repaintAll = true;  // the layout changed: every form paints again
     bool uncovered = false;  // something over the forms went: the screen is drawn again
-    NextAction user;
-    MessageShown shown;
+    script::Turns turns;
+    script::Records records;
     std::string bytes;  // read but not yet whole
     std::deque<Pending> events;
     MouseShape shape = MouseShape::MouseArrow;
@@ -452,7 +451,8 @@ struct TerminalDisplay::Core {
         const int span = thumb.track - thumb.rows;
         if (span <= 0) return;
         const int at = std::clamp(row - s->pageRow() - dragGrab - (r.row + 1), 0, span);
-        scrollListTo(dragList, (static_cast<LongInt>(at) * thumb.maxTop + span / 2) / span);
+        input::scroll(dragList, input::Scroll::ToRow,
+                      static_cast<LongInt>((std::int64_t{at} * thumb.maxTop + span / 2) / span));
     }
 
     // The list under a page cell, when the cell is on its scroll bar.
@@ -467,12 +467,11 @@ struct TerminalDisplay::Core {
         UIObject list = barAt(s, pc, pr);
         if (!list.isValid()) return false;
         const CellRect r = s.layout.cellsOf(list);
-        const LongInt top = view::listTopRow(list), page = view::listVisibleRows(list);
         const Thumb thumb = thumbOf(list, r);
-        if (pr == r.row) scrollListTo(list, top - 1);
-        else if (pr == r.bottom() - 1) scrollListTo(list, top + 1);
-        else if (pr < thumb.row) scrollListTo(list, top - page);
-        else if (pr >= thumb.row + thumb.rows) scrollListTo(list, top + page);
+        if (pr == r.row) input::scroll(list, input::Scroll::Rows, -1);
+        else if (pr == r.bottom() - 1) input::scroll(list, input::Scroll::Rows, 1);
+        else if (pr < thumb.row) input::scroll(list, input::Scroll::Pages, -1);
+        else if (pr >= thumb.row + thumb.rows) input::scroll(list, input::Scroll::Pages, 1);
         else dragList = list, dragGrab = pr - thumb.row;
         pressOnBar = true;
         return true;
@@ -489,7 +488,7 @@ struct TerminalDisplay::Core {
         UIObject list = input::hitTest(s->form, s->layout.pointAt(pc, pr));
         while (list.isValid() && list.objectClass() != ObjectClass::List) list = list.container();
         if (list.isValid() && hasScrollBar(list)) {
-            scrollListTo(list, view::listTopRow(list) + rows);
+            input::scroll(list, input::Scroll::Rows, rows);
             return;
         }
         const int before = s->scrollRow;
@@ -502,19 +501,12 @@ struct TerminalDisplay::Core {
     // One turn of a loop: what the terminal sent, the paint that is due, then, unless the loop
     // is over, the scripted user's next action or a wait for the terminal. False when the loop
     // should end because the scripted user has run out at the top level.
-    bool turn(Loop loop, const Form& waitingOn, const std::function<bool()>& done) {
+    bool turn(script::Loop loop, const Form& waitingOn, const std::function<bool()>& done) {
         readTerminal();
         dispatch();
         paint();
         if (done()) return true;
-        if (user) {
-            if (user()) return true;
-            switch (loop) {
-                case Loop::Top: return false;
-                case Loop::Wait: throw script::endedWhileWaiting(waitingOn);
-                case Loop::Box: throw script::endedInMessageBox();
-            }
-        }
+        if (turns.scripted()) return turns.take(loop, waitingOn);
         if (open && events.empty()) tty.wait(-1);
         return true;
     }
@@ -533,26 +525,33 @@ TerminalDisplay::~TerminalDisplay() = default;
 
 bool TerminalDisplay::ok() const { return core_->open; }
 
-void TerminalDisplay::setUser(NextAction next) { core_->user = std::move(next); }
-void TerminalDisplay::setMessageShown(MessageShown shown) { core_->shown = std::move(shown); }
+void TerminalDisplay::setUser(NextAction next) { core_->turns.setNext(std::move(next)); }
+void TerminalDisplay::setMessageShown(MessageShown shown) { core_->turns.setShown(std::move(shown)); }
+script::Turns& TerminalDisplay::turns() { return core_->turns; }
+
+const std::vector<script::MessageRecord>& TerminalDisplay::messages() const { return core_->records.messages(); }
+const std::vector<bool>& TerminalDisplay::delayCalls() const { return core_->records.delayCalls(); }
+const std::vector<MouseShape>& TerminalDisplay::mouseShapes() const { return core_->records.mouseShapes(); }
+
+void TerminalDisplay::screenUpdatesDelayed(bool hold) { core_->records.delayCall(hold); }
 
 void TerminalDisplay::run() {
     Core& c = *core_;
     const std::function<bool()> done = [] { return Runtime::instance().openForms().empty(); };
     while (!done())
-        if (!c.turn(Loop::Top, Form(), done)) break;
+        if (!c.turn(script::Loop::Top, Form(), done)) break;
     c.paint();
 }
 
 void TerminalDisplay::runModal(Form waitingOn, const std::function<bool()>& done) {
     Core& c = *core_;
-    while (!done()) c.turn(Loop::Wait, waitingOn, done);
+    while (!done()) c.turn(script::Loop::Wait, waitingOn, done);
     c.paint();
 }
 
 void TerminalDisplay::messageBox(MessageKind kind, const String& title, const String& text) {
     Core& c = *core_;
-    if (c.shown) c.shown(script::MessageRecord{kind, title, text});
+    c.turns.messageShown(c.records.message(kind, title, text));
     c.boxes.push_back(MessageBox{kind, title, text, false, {}, {}});
     const std::size_t mine = c.boxes.size() - 1;
     // A form that cannot open says why before it is shown, with no form on the screen yet.
@@ -568,7 +567,7 @@ void TerminalDisplay::messageBox(MessageKind kind, const String& title, const St
     } leave{c};
     c.uncovered = true;
     const std::function<bool()> done = [&c, mine] { return c.boxes[mine].dismissed; };
-    while (!done()) c.turn(Loop::Box, Form(), done);
+    while (!done()) c.turn(script::Loop::Box, Form(), done);
 }
 
 void TerminalDisplay::feed(const std::string& bytes, std::int64_t millis) {
@@ -645,6 +644,7 @@ void TerminalDisplay::titleChanged(Form form) { core_->noteDirty(form); }
 void TerminalDisplay::repaintNeeded(Form form) { core_->noteDirty(form); }
 
 void TerminalDisplay::mouseShapeChanged(MouseShape shape) {
+    core_->records.mouseShape(shape);
     core_->shape = shape;
     core_->uncovered = true;
 }
@@ -652,8 +652,11 @@ void TerminalDisplay::mouseShapeChanged(MouseShape shape) {
 // The driver -----------------------------------------------------------------------------------
 
 void TerminalDriver::attach(std::function<bool()> next, std::function<void(const script::MessageRecord&)> shown) {
-    display_.setUser(std::move(next));
-    display_.setMessageShown(std::move(shown));
+    display_.turns().attach(std::move(next), std::move(shown));
+}
+
+void TerminalDriver::scroll(UIObject list, input::Scroll by, LongInt n) {
+    input::scroll(list, by, n);
 }
 
 void TerminalDriver::press(Form form, Point p, bool doubleClick) {

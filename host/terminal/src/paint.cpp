@@ -1,6 +1,7 @@
 #include "paint.hpp"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "qx/display.hpp"
 #include "text.hpp"
@@ -231,20 +232,15 @@ Thumb thumbOf(const UIObject& list, const CellRect& r) {
     Thumb t;
     t.maxTop = std::max<LongInt>(1, count - rows);
     t.track = std::max(0, r.rows - 2);
-    t.rows = std::clamp(static_cast<int>(t.track * rows / std::max<LongInt>(1, count)), 1, std::max(1, t.track));
-    t.row = r.row + 1 + static_cast<int>((t.track - t.rows) * std::min(view::listTopRow(list), t.maxTop) / t.maxTop);
+    t.rows = std::clamp(static_cast<int>(std::int64_t{t.track} * rows / std::max<LongInt>(1, count)), 1, std::max(1, t.track));
+    // In 64 bits: a long list's top row times a tall track is more than a LongInt holds.
+    t.row = r.row + 1 +
+            static_cast<int>(std::int64_t{t.track - t.rows} * std::min(view::listTopRow(list), t.maxTop) / t.maxTop);
     return t;
 }
 
 bool hasScrollBar(const UIObject& list) {
     return list.objectClass() == ObjectClass::List && list.listCount() > view::listVisibleRows(list);
-}
-
-void scrollListTo(UIObject list, LongInt top) {
-    const LongInt last = std::max<LongInt>(0, list.listCount() - view::listVisibleRows(list));
-    top = std::clamp<LongInt>(top, 0, last);
-    const Point now = list.scroll();
-    if (now.y() != top * kListItemHeight) list.setScroll(Point(now.x(), top * kListItemHeight));
 }
 
 }  // namespace qx::terminal

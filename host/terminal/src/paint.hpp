@@ -21,7 +21,5 @@ struct Thumb {
     LongInt maxTop = 1;  // the last top row the list can be scrolled to, at least 1
 };
 Thumb thumbOf(const UIObject& list, const CellRect& r);
-// Scrolls a list so that `top` (from 0) is its top row, kept within what can be scrolled.
-void scrollListTo(UIObject list, LongInt top);
 
 }  // namespace qx::terminal

@@ -14,7 +14,7 @@ failures=0
 compile() {
   "$cxx" -std=c++20 -fsyntax-only -I"$include" -DEVENT="\"$1\"" "$source" 2>&1
 }
-for name in open setFocus removeFocus mouseDown mouseUp mouseDouble keyPhysical pushButton; do
+for name in open setFocus removeFocus mouseDown mouseUp mouseDouble keyPhysical pushButton scroll; do
   if ! out=$(compile "$name"); then
     printf 'FAIL: on("%s", ...) does not compile:\n%s\n' "$name" "$out"
     failures=$((failures + 1))

@@ -1,6 +1,7 @@
 // Modules that are wrong in exactly one way, so that each refusal of the loader is tested on its
 // own. The build compiles this file several times: QX_TEST_NAME is the file stem, and
-// QX_TEST_MAGIC, QX_TEST_VERSION or QX_TEST_NO_ENTRY spoil one part of the module.
+// QX_TEST_MAGIC, QX_TEST_VERSION or QX_TEST_NO_ENTRY spoil one part of the module, or the headers
+// it is compiled against do (otherlayout).
 #include "qx/module.hpp"
 
 #ifndef QX_TEST_MAGIC
@@ -29,7 +30,7 @@ QX_MODULE_EXPORT int qx_not_a_module() { return design().rows.size() == 1 ? 0 : 
 #else
 QX_MODULE_EXPORT const qx::ModuleDescriptor* qx_module() {
     static const qx::FormDefinition form{design, nullptr};
-    static const qx::ModuleDescriptor d{QX_TEST_MAGIC, QX_TEST_VERSION, qx::ModuleKind::Form,
+    static const qx::ModuleDescriptor d{QX_TEST_MAGIC, QX_TEST_VERSION, qx::kModuleLayout, qx::ModuleKind::Form,
                                         QX_TEST_NAME, nullptr, &form};
     return &d;
 }

@@ -10,7 +10,9 @@
 
 #include "qx/display.hpp"
 #include "qx/script/driver.hpp"
+#include "qx/script/records.hpp"
 #include "qx/script/stop.hpp"
+#include "qx/script/turns.hpp"
 
 namespace qx::headless {
 
@@ -23,8 +25,9 @@ public:
 
     // With no user, message boxes are dismissed at once (and recorded), and a wait that needs a
     // user action throws script::Stop instead of hanging.
-    void setUser(NextAction next) { next_ = std::move(next); }
-    void setMessageShown(MessageShown shown) { shown_ = std::move(shown); }
+    void setUser(NextAction next) { turns_.setNext(std::move(next)); }
+    void setMessageShown(MessageShown shown) { turns_.setShown(std::move(shown)); }
+    script::Turns& turns() { return turns_; }
     // A queue of actions, the user of unit tests: each runs when the loop is next idle.
     void queue(std::function<void()> action) { queued_.push_back(std::move(action)); }
 
@@ -36,18 +39,18 @@ public:
     bool dismiss();
 
     // What the display saw: the latest, at least script::kRecordsKept of each.
-    const std::vector<bool>& delayCalls() const { return delayCalls_; }
-    const std::vector<MouseShape>& mouseShapes() const { return mouseShapes_; }
-    const std::vector<script::MessageRecord>& messages() const { return messages_; }
-    void clearRecords();
+    const std::vector<bool>& delayCalls() const { return records_.delayCalls(); }
+    const std::vector<MouseShape>& mouseShapes() const { return records_.mouseShapes(); }
+    const std::vector<script::MessageRecord>& messages() const { return records_.messages(); }
+    void clearRecords() { records_.clear(); }
 
     // Display
     void formOpened(Form form) override;
     void formClosing(Form form) override;
     void titleChanged(Form) override {}
     void repaintNeeded(Form form) override;
-    void screenUpdatesDelayed(bool hold) override { script::record(delayCalls_, hold); }
-    void mouseShapeChanged(MouseShape shape) override { script::record(mouseShapes_, shape); }
+    void screenUpdatesDelayed(bool hold) override { records_.delayCall(hold); }
+    void mouseShapeChanged(MouseShape shape) override { records_.mouseShape(shape); }
     void messageBox(MessageKind kind, const String& title, const String& text) override;
     void runModal(Form waitingOn, const std::function<bool()>& done) override;
     // User actions until there are none left or no form is open.
@@ -57,18 +60,17 @@ public:
     void waitMayEnd() override {}
 
 private:
-    bool nextAction();
+    // The loop's idle moment: what changed is painted, then the next action runs, a queued one
+    // first. False when there is none, at the top level.
+    bool idle(script::Loop loop, const Form& waitingOn = Form());
 
-    NextAction next_;
-    MessageShown shown_;
+    script::Turns turns_;
+    script::Records records_;
     std::deque<std::function<void()>> queued_;
     std::vector<Form> pending_;  // forms to paint at the next idle moment
     // The open message boxes, oldest first: dismissed yet? Not a vector<bool>, whose bit
     // references GCC 12 at -O3 mishandles in the cleanup after an exception.
     std::vector<char> boxes_;
-    std::vector<bool> delayCalls_;
-    std::vector<MouseShape> mouseShapes_;
-    std::vector<script::MessageRecord> messages_;
 };
 
 // Installs a headless display in the runtime and returns it.
@@ -84,6 +86,7 @@ public:
     void key(Form form, const std::string& vChar, Modifiers m) override;
     void text(Form form, const std::string& typed) override;
     void close(Form form) override;
+    void scroll(UIObject list, input::Scroll by, LongInt n) override;
     bool messageBoxOpen() override { return display_.messageBoxOpen(); }
     bool dismiss() override { return display_.dismiss(); }
 

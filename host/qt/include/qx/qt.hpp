@@ -74,6 +74,8 @@ public:
     bool messageBoxOpen() const;
     // Closes the message box on top with a click on its button; false when there is none.
     bool dismiss();
+    // Scrolls a list as its window's wheel and scroll bar do.
+    void scroll(UIObject list, input::Scroll by, LongInt n);
 
     // Exceptions cannot cross Qt's event loop, so one thrown by a handler is kept until the loop
     // it ran in has returned. Loops of this display rethrow it themselves; code that spins Qt's
@@ -169,6 +171,7 @@ public:
     void key(Form form, const std::string& vChar, Modifiers m) override;
     void text(Form form, const std::string& typed) override;
     void close(Form form) override;
+    void scroll(UIObject list, input::Scroll by, LongInt n) override { display_.scroll(list, by, n); }
     bool messageBoxOpen() override { return display_.messageBoxOpen(); }
     bool dismiss() override { return display_.dismiss(); }
 

@@ -14,6 +14,7 @@
 
 #include "qx/display.hpp"
 #include "qx/script/driver.hpp"
+#include "qx/script/turns.hpp"
 
 namespace qx::terminal {
 
@@ -33,6 +34,12 @@ public:
 
     void setUser(NextAction next);
     void setMessageShown(MessageShown shown);
+    script::Turns& turns();
+
+    // What the display saw: the latest, at least script::kRecordsKept of each.
+    const std::vector<script::MessageRecord>& messages() const;
+    const std::vector<bool>& delayCalls() const;
+    const std::vector<MouseShape>& mouseShapes() const;
 
     // Input as the terminal sent it, handled as if it had just been read at `millis` (the clock
     // that tells double clicks from two clicks).
@@ -53,7 +60,7 @@ public:
     void titleChanged(Form form) override;
     void repaintNeeded(Form form) override;
     void mouseShapeChanged(MouseShape shape) override;
-    void screenUpdatesDelayed(bool) override {}
+    void screenUpdatesDelayed(bool hold) override;
     void messageBox(MessageKind kind, const String& title, const String& text) override;
     void runModal(Form waitingOn, const std::function<bool()>& done) override;
     // Its loops look at what they wait for after every event, and nothing else runs meanwhile.
@@ -81,6 +88,7 @@ public:
     void key(Form form, const std::string& vChar, Modifiers m) override;
     void text(Form form, const std::string& typed) override;
     void close(Form form) override { display_.closeRequest(form); }
+    void scroll(UIObject list, input::Scroll by, LongInt n) override;
     bool messageBoxOpen() override { return display_.messageBoxOpen(); }
     bool dismiss() override;
 

@@ -3,34 +3,14 @@
 // window-system events on the Qt display), and gives the user its turns.
 #pragma once
 
-#include <cstddef>
 #include <functional>
 #include <string>
-#include <utility>
-#include <vector>
 
-#include "qx/display.hpp"
 #include "qx/form.hpp"
+#include "qx/input.hpp"
+#include "qx/script/records.hpp"
 
 namespace qx::script {
-
-// A message box as a display recorded it.
-struct MessageRecord {
-    MessageKind kind;
-    String title;
-    String text;
-};
-
-// Displays keep what they saw (message boxes, delayScreenUpdates calls, mouse shapes) for tests
-// to read. Only the latest are kept, at least kRecordsKept of each, so that a session of any
-// length keeps its memory flat.
-inline constexpr std::size_t kRecordsKept = 1024;
-template <class T>
-void record(std::vector<T>& records, T entry) {
-    if (records.size() >= 2 * kRecordsKept)
-        records.erase(records.begin(), records.begin() + static_cast<std::ptrdiff_t>(kRecordsKept));
-    records.push_back(std::move(entry));
-}
 
 class InputDriver {
 public:
@@ -48,6 +28,8 @@ public:
     // input brings it (qx::input::text).
     virtual void text(Form form, const std::string& typed) = 0;
     virtual void close(Form form) = 0;
+    // Scrolls a list object as the display's wheel and scroll bars do (qx::input::scroll).
+    virtual void scroll(UIObject list, input::Scroll by, LongInt n) = 0;
     virtual bool messageBoxOpen() = 0;
     // Closes the message box on top with its button; false when there is none.
     virtual bool dismiss() = 0;

@@ -11,11 +11,12 @@
 #include <string_view>
 #include <vector>
 
+#include "qx/input.hpp"
 #include "qx/object.hpp"
 
 namespace qx::script {
 
-enum class Verb : std::uint8_t { Click, DblClick, Press, Release, Key, Type, Search, Pause, Close, Dismiss, Show, Expect, Snap };
+enum class Verb : std::uint8_t { Click, DblClick, Press, Release, Key, Type, Search, Pause, Close, Dismiss, Show, Expect, Snap, Scroll };
 
 // The verb as a script writes it: "click", "dblclick", ...
 std::string_view verbName(Verb v);
@@ -33,6 +34,8 @@ struct Line {
     std::chrono::milliseconds pause{};
     std::string_view expected;  // canonical text of an expect's VALUE
     std::string_view file;      // snap
+    input::Scroll scrollBy = input::Scroll::Rows;  // scroll: by rows or pages, or to a row
+    LongInt amount = 0;         // scroll: rows or pages (negative: up), or the row (from 0)
 };
 
 // A whole script, read before anything runs. Its lines are kept in 24 bytes each beside one block
@@ -85,9 +88,10 @@ private:
         std::uint32_t objectLength = 0;
         std::uint32_t restLength = 0;  // the key, the text, the value or the file
         std::int32_t number = 0;
-        std::int32_t amount = 0;  // the item, or the pause in milliseconds
+        std::int32_t amount = 0;  // the item, the pause in milliseconds, or the scroll's amount
         Verb verb = Verb::Show;
         std::uint8_t modifiers = 0;  // 1 shift, 2 ctrl, 4 alt
+        input::Scroll scrollBy = input::Scroll::Rows;
     };
     std::vector<Record> records_;
     std::string texts_;
