@@ -147,6 +147,14 @@ Capabilities readCapabilities() {
 
 // The character modes of the display: characters one at a time and not echoed, Enter as the
 // carriage return it is, output without newline translation; Ctrl+C still interrupts.
+// Where tputs puts the bytes of a sequence, one at a time.
+std::string* gSending = nullptr;
+
+int sendByte(int c) {
+    gSending->push_back(static_cast<char>(c));
+    return c;
+}
+
 bool same(const Cell& a, const Cell& b) {
     return a.ch == b.ch && a.attributes == b.attributes && a.colour == b.colour && a.tail == b.tail &&
            std::equal(std::begin(a.marks), std::end(a.marks), b.marks);
@@ -539,8 +547,8 @@ void Tty::take() {
     gProgram = programModes(gSaved);
     tcsetattr(fd_, TCSADRAIN, &gProgram);
     writeAll(kMouseOn, std::strlen(kMouseOn));
-    if (gCaps.enterScreen) out_ += gCaps.enterScreen;
-    if (gCaps.hideCursor) out_ += gCaps.hideCursor;
+    sequence(gCaps.enterScreen);
+    sequence(gCaps.hideCursor);
     readSize();
     redraw();
     show();
@@ -551,8 +559,8 @@ void Tty::give() {
     // The cursor goes to the last line, below the forms on a terminal without an alternate screen.
     moveTo(0, rows_ - 1);
     setLook(0, kDefaultColour);
-    if (gCaps.showCursor) out_ += gCaps.showCursor;
-    if (gCaps.leaveScreen) out_ += gCaps.leaveScreen;
+    sequence(gCaps.showCursor);
+    sequence(gCaps.leaveScreen);
     show();
     atCol_ = atRow_ = -1;
     writeAll(kMouseOff, std::strlen(kMouseOff));
@@ -604,7 +612,7 @@ void Tty::readSize() {
 
 void Tty::redraw() {
     setLook(0, kDefaultColour);
-    if (gCaps.clear) out_ += gCaps.clear;
+    sequence(gCaps.clear);
     atCol_ = atRow_ = 0;
     // A cleared cell is a blank without attributes: only the others are sent again.
     const Cell blank;
@@ -654,11 +662,19 @@ std::string Tty::read() {
     return out;
 }
 
+void Tty::sequence(const char* s) {
+    if (!s) return;
+    // The terminfo library works out a sequence's padding, which some terminals' entries ask for.
+    gSending = &out_;
+    tputs(s, 1, sendByte);
+    gSending = nullptr;
+}
+
 void Tty::moveTo(int col, int row) {
     if (col == atCol_ && row == atRow_) return;
     // A terminal that cannot move in an attribute would carry it along, so it is turned off.
     if (!gCaps.movesInAttributes) setLook(0, kDefaultColour);
-    if (gCaps.moveTo) out_ += tparm(gCaps.moveTo, row, col);
+    if (gCaps.moveTo) sequence(tiparm(gCaps.moveTo, row, col));
     atCol_ = col;
     atRow_ = row;
 }
@@ -666,16 +682,16 @@ void Tty::moveTo(int col, int row) {
 void Tty::setLook(unsigned attributes, int colour) {
     if (attributes == look_ && colour == lookColour_) return;
     // All off, then what the cell has: one sequence each, the same on every terminal.
-    if ((look_ != 0 || lookColour_ != kDefaultColour) && gCaps.plain) out_ += gCaps.plain;
-    if (lookColour_ != kDefaultColour && gCaps.defaultColours) out_ += gCaps.defaultColours;
-    if ((attributes & kBold) && gCaps.bold) out_ += gCaps.bold;
-    if ((attributes & kReverse) && gCaps.reverse) out_ += gCaps.reverse;
-    if ((attributes & kDim) && gCaps.dim) out_ += gCaps.dim;
-    if ((attributes & kUnderline) && gCaps.underline) out_ += gCaps.underline;
+    if (look_ != 0 || lookColour_ != kDefaultColour) sequence(gCaps.plain);
+    if (lookColour_ != kDefaultColour) sequence(gCaps.defaultColours);
+    if (attributes & kBold) sequence(gCaps.bold);
+    if (attributes & kReverse) sequence(gCaps.reverse);
+    if (attributes & kDim) sequence(gCaps.dim);
+    if (attributes & kUnderline) sequence(gCaps.underline);
     if (colour != kDefaultColour) {
         // The terminal's numbers for the display's colours.
         const int number = colour == kGreen ? 2 : colour == kRed ? 1 : 4;
-        out_ += tparm(gCaps.foreground, number);
+        sequence(tiparm(gCaps.foreground, number));
     }
     look_ = attributes;
     lookColour_ = colour;
@@ -684,9 +700,8 @@ void Tty::setLook(unsigned attributes, int colour) {
 void Tty::put(int col, int row, char32_t c, const char32_t* marks, std::size_t markCount, unsigned attributes,
               int colour) {
     if (col < 0 || row < 0 || col >= cols_ || row >= rows_) return;
-    // Where the terminal is not UTF-8 the marks cannot show on the stand-in character, and no
-    // control character is sent for a cell.
-    if (c < 0x20 || c == 0x7f || (!unicode_ && c >= 0x80)) c = U'?';
+    // Where the terminal is not UTF-8 the marks cannot show on the stand-in character.
+    if (!unicode_ && c >= 0x80) c = U'?';
     Cell want(c, attributes, colours_ ? colour : kDefaultColour, false);
     for (std::size_t i = 0, n = 0; unicode_ && i < markCount && marks[i] != 0 && n < kMarksPerCell; ++i)
         want.marks[n++] = marks[i];

@@ -60,6 +60,8 @@ private:
     void readSize();
     // Clears the terminal and puts back what it showed, as after a stop or another program.
     void redraw();
+    // Adds a sequence of the terminal's, when it has one, to what is to be sent.
+    void sequence(const char* s);
     void moveTo(int col, int row);
     void setLook(unsigned attributes, int colour);
     // Writes a cell at its place, with its look.
