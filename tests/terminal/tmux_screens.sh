@@ -227,6 +227,9 @@ cases=(
   # and Home and End move in the list.
   "linux_keys|80x24|TERM=linux|qxpick one --title Keys apple banana cherry|wait Keys; bytes \\e[4~; bytes \\e[[B; keys Enter|out 0 cherry"
   "linux_home|80x24|TERM=linux|qxpick one --title Keys apple banana cherry|wait Keys; bytes \\e[4~; bytes \\e[1~; bytes \\e[[C; keys Enter|out 0 apple"
+  # The VT100's entry asks for padding after its cursor moves and attributes, which must not
+  # show as text; it has no alternate screen either.
+  "padded_terminal|80x24|TERM=vt100|qxpick one --title Padded apple banana cherry|wait Padded; keys Down|screen -e padded_terminal"
 )
 
 # drag TEXT ROWS: a press on the first cell of TEXT, the pointer moved ROWS rows down with the
