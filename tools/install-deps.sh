@@ -16,11 +16,11 @@ set -euo pipefail
 
 group_build=(
   cmake ninja-build g++ make
-  qt6-base-dev libxcb1-dev libncurses-dev pkgconf
+  qt6-base-dev qt6-base-private-dev libxcb1-dev libncurses-dev pkgconf
   fonts-liberation2 fontconfig
 )
 group_test=(
-  libgtest-dev libgmock-dev qt6-base-private-dev
+  libgtest-dev libgmock-dev
   xvfb xauth xdotool x11-utils imagemagick openbox
   weston qt6-wayland
   tmux git

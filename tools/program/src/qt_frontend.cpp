@@ -1,5 +1,8 @@
 // The Qt display's plug-in: the one QApplication of the process, the display in the runtime, and
 // the scripted user's driver.
+#include <dlfcn.h>
+#include <qpa/qplatformnativeinterface.h>
+
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +15,8 @@
 #include "frontend.hpp"
 #include "qx/qt.hpp"
 #include "qx/runtime.hpp"
+
+struct wl_display;  // libwayland's connection, reached only through Qt's platform interface
 
 namespace qx::program {
 
@@ -57,6 +62,25 @@ void quietPlatformNotes(QtMsgType type, const QMessageLogContext& context, const
     if (qtHandler) qtHandler(type, context, message);
 }
 
+// Qt's Wayland client can hang in the QApplication's destructor. Of its two threads that read
+// the one connection, the first may be stopped just after the main thread has prepared a read for
+// it, and it then leaves without reading or cancelling that read; libwayland holds every later
+// reader until all prepared reads are done, so the second thread and the destructor that waits
+// for it wait for ever once anything arrives. A round trip on the main thread, as Qt makes its
+// own, cannot end before every read prepared until then is done: after it the first thread only
+// waits for a read that the main thread, its loops over, never prepares again, and stops cleanly.
+// libwayland is looked up only where Qt's Wayland platform has loaded it.
+void settleWayland() {
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return;
+    QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
+    auto* display = native ? static_cast<wl_display*>(native->nativeResourceForIntegration("wl_display")) : nullptr;
+    void* client = dlopen("libwayland-client.so.0", RTLD_LAZY | RTLD_LOCAL | RTLD_NOLOAD);
+    using Roundtrip = int (*)(wl_display*);
+    auto roundtrip = client ? reinterpret_cast<Roundtrip>(dlsym(client, "wl_display_roundtrip")) : nullptr;
+    if (display && roundtrip) roundtrip(display);
+    if (client) dlclose(client);
+}
+
 class QtFrontend final : public Frontend {
 public:
     explicit QtFrontend(const char* programName) : name_(programName && *programName ? programName : "qx") {
@@ -83,7 +107,10 @@ public:
         // there.
         Runtime::instance().setNoDisplay("the Qt display has closed");
         driver_.reset();
-        app_.reset();
+        if (app_) {
+            settleWayland();
+            app_.reset();
+        }
     }
 
     QtFrontend(const QtFrontend&) = delete;
