@@ -145,8 +145,6 @@ Capabilities readCapabilities() {
     return c;
 }
 
-// The character modes of the display: characters one at a time and not echoed, Enter as the
-// carriage return it is, output without newline translation; Ctrl+C still interrupts.
 // Where tputs puts the bytes of a sequence, one at a time.
 std::string* gSending = nullptr;
 
@@ -160,6 +158,8 @@ bool same(const Cell& a, const Cell& b) {
            std::equal(std::begin(a.marks), std::end(a.marks), b.marks);
 }
 
+// The character modes of the display: characters one at a time and not echoed, Enter as the
+// carriage return it is, output without newline translation; Ctrl+C still interrupts.
 termios programModes(termios t) {
     t.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR);
     t.c_oflag &= ~static_cast<tcflag_t>(ONLCR);
@@ -582,6 +582,8 @@ void Tty::close() {
     sigaction(SIGTSTP, &gOldStop, nullptr);
     sigaction(SIGCONT, &gOldContinue, nullptr);
     keys_.clear();
+    shown_.clear();
+    cols_ = rows_ = 0;
     gCaps = {};
     del_curterm(cur_term);
     ::close(gWakeRead);
@@ -595,6 +597,7 @@ void Tty::close() {
 }
 
 void Tty::readSize() {
+    const int cols = cols_, rows = rows_;
     winsize ws{};
     if (ioctl(fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
         cols_ = ws.ws_col;
@@ -604,7 +607,7 @@ void Tty::readSize() {
         rows_ = tigetnum("lines") > 0 ? tigetnum("lines") : 24;
     }
     // What the terminal shows at another size is not known; redraw() clears it.
-    if (shown_.size() != static_cast<std::size_t>(cols_) * static_cast<std::size_t>(rows_)) {
+    if (cols_ != cols || rows_ != rows) {
         shown_.assign(static_cast<std::size_t>(cols_) * static_cast<std::size_t>(rows_), Cell{});
         shown_.shrink_to_fit();
     }
