@@ -105,6 +105,12 @@ for signal in INT TERM HUP SEGV; do
   fi
   restored "SIG$signal" "$want"
 done
+# What the handler sends to give the terminal back has its padding worked out too.
+start 80 24 env TERM=vt100 "$bin/qxpick" one --display terminal --title Padded apple banana
+waitFor "Padded"
+T send-keys -t qx C-c
+restored "SIGINT on a VT100" 130
+if screen | grep -qF '$<'; then fail "SIGINT on a VT100: the padding shows as text"; fi
 
 # A program that ignores SIGHUP, as under nohup, ends when its terminal goes away instead of
 # waiting on it for ever.

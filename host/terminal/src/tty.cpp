@@ -153,6 +153,17 @@ int sendByte(int c) {
     return c;
 }
 
+// A sequence of the terminal's as it is sent: the terminfo library works out the padding that some
+// terminals' entries ask for, which would otherwise show as text.
+std::string expanded(const char* s) {
+    std::string out;
+    if (!s) return out;
+    gSending = &out;
+    tputs(s, 1, sendByte);
+    gSending = nullptr;
+    return out;
+}
+
 bool same(const Cell& a, const Cell& b) {
     return a.ch == b.ch && a.attributes == b.attributes && a.colour == b.colour && a.tail == b.tail &&
            std::equal(std::begin(a.marks), std::end(a.marks), b.marks);
@@ -381,12 +392,10 @@ void onContinue(int) {
 }
 
 template <std::size_t N>
-void append(char (&to)[N], std::size_t& length, const char* s) {
-    if (!s || s == reinterpret_cast<const char*>(-1)) return;
-    const std::size_t n = std::strlen(s);
-    if (length + n >= N) return;
-    std::memcpy(to + length, s, n);
-    length += n;
+void append(char (&to)[N], std::size_t& length, std::string_view s) {
+    if (length + s.size() >= N) return;
+    std::memcpy(to + length, s.data(), s.size());
+    length += s.size();
 }
 
 // The keys whose sequences terminfo tells, by capability: the Linux console's F1 to F5 and its
@@ -497,12 +506,12 @@ bool Tty::open(std::string& error) {
 
     gRestoreLength = 0;
     append(gRestore, gRestoreLength, kMouseOff);
-    append(gRestore, gRestoreLength, gCaps.plain);
-    append(gRestore, gRestoreLength, gCaps.showCursor);
-    append(gRestore, gRestoreLength, gCaps.leaveScreen);
+    append(gRestore, gRestoreLength, expanded(gCaps.plain));
+    append(gRestore, gRestoreLength, expanded(gCaps.showCursor));
+    append(gRestore, gRestoreLength, expanded(gCaps.leaveScreen));
     gResumeLength = 0;
-    append(gResume, gResumeLength, gCaps.enterScreen);
-    append(gResume, gResumeLength, gCaps.hideCursor);
+    append(gResume, gResumeLength, expanded(gCaps.enterScreen));
+    append(gResume, gResumeLength, expanded(gCaps.hideCursor));
     append(gResume, gResumeLength, kMouseOn);
     // The terminal stays the shell's until a form is shown, which also lets the other programs
     // have their turns.
@@ -665,13 +674,7 @@ std::string Tty::read() {
     return out;
 }
 
-void Tty::sequence(const char* s) {
-    if (!s) return;
-    // The terminfo library works out a sequence's padding, which some terminals' entries ask for.
-    gSending = &out_;
-    tputs(s, 1, sendByte);
-    gSending = nullptr;
-}
+void Tty::sequence(const char* s) { out_ += expanded(s); }
 
 void Tty::moveTo(int col, int row) {
     if (col == atCol_ && row == atRow_) return;
