@@ -441,6 +441,57 @@ TEST_F(AccessibilityTest, AfterEachKindOfMoveAReaderReadsTheTrueLists) {
     display().run();
 }
 
+// A change that a paint has covered before the reader is told of it is told all the same: here a
+// paint that Qt asks for on its own, in the same event, after an item's text changed at its row
+// (the list's count and current item as they were) and after a button's caption changed.
+TEST_F(AccessibilityTest, AChangePaintedBeforeTheReaderIsToldIsToldAllTheSame) {
+    struct Case {
+        const char* what;
+        std::function<void(Form&)> change;
+        std::vector<std::string> told;
+    };
+    const std::vector<Case> cases = {
+        {"an item's text at its row",
+         [](Form& dialog) {
+             UIObject list = dialog["Available.theList"];
+             const LongInt current = list.listSelection();
+             list.setListSelection(3);
+             list.setListValue("three");
+             list.setListSelection(current);
+         },
+         {"add -1 \"1\" to \"Available:\""}},
+        {"a button's caption",
+         [](Form& dialog) { dialog["ok_button"]["button_text"].setValue("Done"); },
+         {"Renamed Button \"Done\"", "Renamed StaticText \"Done\""}},
+    };
+    Form demo = openDemo();
+    then([&] { click(demo["#BUTTON4"]); });
+    then([&] { startListening(); });
+    then([&] {
+        // The reader has read every item, and so keeps each one's text.
+        ASSERT_EQ(itemNames(find(activeTree(), QAccessible::List, "Available:")), numbers());
+        heard().clear();
+    });
+    for (const Case& c : cases) {
+        then([&] {
+            Form dialog = Runtime::instance().activeForm();
+            c.change(dialog);
+            window(dialog)->repaint();
+            ASSERT_FALSE(view::isDirty(dialog)) << "the paint left changes for later";
+        });
+        then([&] {
+            SCOPED_TRACE(c.what);
+            EXPECT_EQ(toldOfObjects(), c.told);
+        });
+    }
+    then([&] {
+        Form dialog = Runtime::instance().activeForm();
+        EXPECT_EQ(itemNames(find(activeTree(), QAccessible::List, "Available:"))[2], "three");
+        click(dialog["cancel_button"]);
+    });
+    display().run();
+}
+
 // The current item is selected, and focused while its list has the focus; items out of view
 // are off the screen.
 TEST_F(AccessibilityTest, ItemsTellWhichIsCurrentAndWhichAreInView) {

@@ -3,6 +3,10 @@
 # keys with send-keys, writes clicks into the pane as xterm mouse reports, reads the screen with
 # capture-pane, and checks after the exit that the terminal is as it was. The file sourcing this
 # counts failures with `fail` and has a fresh folder in $work, removed on exit with the server.
+#
+# The tests wait for states, never for times: each wait looks again every tenth of a second until
+# what it waits for holds, for at most $patience seconds, which a loaded machine needs at times
+# (ctest runs these beside every other test) and which a passing run never spends.
 
 work=$(mktemp -d -t qxtmux.XXXXXX)
 # Each run gets a server of its own, since a new one on the socket of a server that is still
@@ -20,6 +24,8 @@ trap 'exit 143' TERM
 trap 'exit 129' HUP
 # No status line: the pane is the whole window.
 printf 'set -g status off\n' >"$work/tmux.conf"
+
+patience=60
 
 failures=0
 fail() {
@@ -49,6 +55,21 @@ echo "shell again"
 exec sleep 600
 RUN
 
+# within SECONDS COMMAND [ARGS...]: until COMMAND succeeds, for at most SECONDS.
+within() {
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.1
+  done
+}
+
+# The pane that the test types into and reads, by its id: a name such as the session's would also
+# match a window whose name begins with it, a window of another program's, while tmux names it
+# after the command it started.
+pane=
+
 # start COLS ROWS PROGRAM ARGS..., in the locale $locale
 locale=C.UTF-8
 start() {
@@ -60,17 +81,16 @@ start() {
   rm -f -- "$work/status" "$work/out" "$work/err"
   local command="QX_WORK=$work QX_IGNORE_HUP=${ignoreHup:-} QX_ON_PANE=${onPane:-} bash $work/run.sh"
   for word in "$@"; do command+=" $(printf '%q' "$word")"; done
-  T new-session -d -s qx -x "$cols" -y "$rows" -e LC_ALL="$locale" "$command"
+  pane=$(T new-session -d -P -F '#{pane_id}' -s qx -x "$cols" -y "$rows" -e LC_ALL="$locale" "$command")
 }
 
-screen() { T capture-pane -p -t qx "$@"; }
+screen() { T capture-pane -p -t "$pane" "$@"; }
 
-# waitFor TEXT: until the screen shows TEXT, for at most 10 s.
+shows() { screen | grep -qF -- "$1"; }
+
+# waitFor TEXT: until the screen shows TEXT.
 waitFor() {
-  for _ in $(seq 100); do
-    screen | grep -qF -- "$1" && return 0
-    sleep 0.1
-  done
+  within "$patience" shows "$1" && return 0
   fail "the screen never showed '$1'"
   screen >&2
   return 1
@@ -92,14 +112,14 @@ cellOf() {
 
 # A click of the left button at a cell (from 1), as an SGR (1006) report, or an X10 one.
 clickAt() {
-  T send-keys -t qx -l "$(printf '\033[<0;%d;%dM\033[<0;%d;%dm' "$1" "$2" "$1" "$2")"
+  T send-keys -t "$pane" -l "$(printf '\033[<0;%d;%dM\033[<0;%d;%dm' "$1" "$2" "$1" "$2")"
 }
 clickX10At() {
   local b c r
   b=$(printf '\\%03o' 32) c=$(printf '\\%03o' $(($1 + 32))) r=$(printf '\\%03o' $(($2 + 32)))
   local release
   release=$(printf '\\%03o' 35)
-  T send-keys -t qx -l "$(printf "\\033[M$b$c$r\\033[M$release$c$r")"
+  T send-keys -t "$pane" -l "$(printf "\\033[M$b$c$r\\033[M$release$c$r")"
 }
 # click TEXT [DX]: a click on the first cell of TEXT (moved DX cells to the right).
 click() {
@@ -110,13 +130,12 @@ click() {
 }
 
 # The pane's alternate screen, mouse reporting, SGR mouse reporting and cursor, each 1 or 0.
-flags() { T display-message -p -t qx '#{alternate_on} #{mouse_any_flag} #{mouse_sgr_flag} #{cursor_flag}'; }
+flags() { T display-message -p -t "$pane" '#{alternate_on} #{mouse_any_flag} #{mouse_sgr_flag} #{cursor_flag}'; }
 
 # After the program's exit: the status, and a terminal that is back to what it was.
 restored() {
   local what=$1 want=$2
-  for _ in $(seq 100); do [[ -s $work/status ]] && break; sleep 0.1; done
-  [[ -s $work/status ]] || { fail "$what: the program did not end"; return 1; }
+  within "$patience" test -s "$work/status" || { fail "$what: the program did not end"; return 1; }
   [[ $(cat "$work/status") == "$want" ]] || fail "$what: exit status $(cat "$work/status"), not $want"
   cmp -s "$work/stty.before" "$work/stty.after" ||
     fail "$what: the terminal's modes were not restored: $(cat "$work/stty.before") became $(cat "$work/stty.after")"
@@ -126,4 +145,4 @@ restored() {
   waitFor "shell again" || true
 }
 
-programPid() { pgrep -P "$(T display-message -p -t qx '#{pane_pid}')" -x "$1"; }
+programPid() { pgrep -P "$(T display-message -p -t "$pane" '#{pane_pid}')" -x "$1"; }

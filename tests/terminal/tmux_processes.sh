@@ -3,17 +3,19 @@
 # interactive shell with job control, as a person's terminal does:
 # - Ctrl+Z gives the terminal back while the program is stopped (the main screen, mouse reporting
 #   off, the cursor), lets another program have its turn meanwhile, and fg brings the forms back;
+#   so does a Ctrl+Z at the very moment the program's turn comes or goes;
 # - two programs that show their forms at once take turns: the second waits until the first has
 #   given the terminal back, and the first one's exit leaves the second one's forms alone, as in a
 #   pipeline of the two dialogs; programs on two terminals do not wait for each other;
 # - a program started with standard input, output or error closed draws as ever, reads no items
 #   from the terminal, and still fails to write to a closed standard output.
 #
-# Usage: tmux_processes.sh <bin dir>
+# Usage: tmux_processes.sh <bin dir> <turn_gate library>
 set -euo pipefail
 export LC_ALL=C.UTF-8
 
 bin=$(cd -- "$1" && pwd -P)
+gate=$(cd -- "$(dirname -- "$2")" && pwd -P)/$(basename -- "$2")
 if ! command -v tmux >/dev/null 2>&1; then
   echo "SKIP: tmux is not installed (tools/install-deps.sh installs it)"
   exit 77
@@ -21,27 +23,58 @@ fi
 source "$(dirname -- "${BASH_SOURCE[0]}")/tmux_pane.sh"
 qxpick=$bin/qxpick
 
-# type LINE: the line typed into the shell, and Enter.
+# type LINE: the line typed into the shell, and Enter. The shell must be the one reading the
+# terminal: a program that runs in the foreground would take the line for keys of its own.
 type() {
-  T send-keys -t qx -l "$1"
-  T send-keys -t qx Enter
+  T send-keys -t "$pane" -l "$1"
+  T send-keys -t "$pane" Enter
 }
 
-# An interactive shell in a pane of 100 x 32, with a bare prompt and no history file.
+# prompted: the shell waits at its prompt, with nothing typed after it, as the screen's last line.
+# The shell sets its modes for reading a line before it shows the prompt.
+prompted() { [[ $(screen | grep -v '^$' | tail -n 1) == ">" ]]; }
+
+# said TEXT: the shell has printed TEXT on a line of its own and shows its prompt after it. TEXT is
+# printed as `printf '%s %s\n' A B` prints it, so that the line typed does not read as it.
+said() { [[ $(screen | grep -v '^$' | tail -n 2) == "$1"$'\n>' ]]; }
+
+# waitForShell TEXT: until the shell has said TEXT and waits at its prompt.
+waitForShell() {
+  within "$patience" said "$1" && return 0
+  fail "the shell never said '$1'"
+  screen >&2
+  return 1
+}
+
+# An interactive shell in a pane of 100 x 32, with a bare prompt and no history file, waiting at
+# its prompt. The prompt is typed as \076, so that the line that sets it does not show it.
 startShell() {
   T kill-server >/dev/null 2>&1 || true
   runs=$((runs + 1))
   socket="qxterm-$$-$runs"
-  T new-session -d -s qx -x 100 -y 32 -e LC_ALL=C.UTF-8 "env HISTFILE=/dev/null bash --norc --noprofile -i"
-  type "PS1='> '"
-  waitFor "> "
+  pane=$(T new-session -d -P -F '#{pane_id}' -s qx -x 100 -y 32 -e LC_ALL=C.UTF-8 \
+    "env HISTFILE=/dev/null bash --norc --noprofile -i")
+  type "PS1='\\076 '; printf 'shell %s\\n' ready"
+  waitForShell "shell ready"
 }
 
-# shellRuns COMMAND: the shell runs COMMAND on a cleared screen between notes of the terminal's
-# modes, and then notes its exit status, as run.sh does, for `restored`.
+# What `restored` reads, typed after a command on the same line: the command's exit status and
+# the terminal's modes once it has ended, as run.sh notes them.
+notes="echo \$? >$work/status.new; stty -g >$work/stty.after; mv $work/status.new $work/status; printf 'shell %s\\n' again"
+
+# shellRuns COMMAND: the shell runs COMMAND on a cleared screen after a note of the terminal's
+# modes, and then takes the notes for `restored`. The whole line is typed at once, while the shell
+# reads it.
 shellRuns() {
   rm -f -- "$work/status"
-  type "clear; stty -g >$work/stty.before; $1; echo \$? >$work/status.new; stty -g >$work/stty.after; mv $work/status.new $work/status; printf 'shell %s\\n' again"
+  type "clear; stty -g >$work/stty.before; $1; $notes"
+}
+
+# resume: fg brings the stopped program back, and the notes for `restored` follow once it ends.
+# An earlier program's notes are removed first, so that they are not read as this one's.
+resume() {
+  rm -f -- "$work/status"
+  type "fg; $notes"
 }
 
 # pick ITEM: a double click on ITEM of the list on the screen.
@@ -69,44 +102,102 @@ stillShows() {
   done
 }
 
+# The programs of qxpick on the pane's terminal, and how many there are.
+programs() { pgrep -t "${paneTty#/dev/}" -x qxpick; }
+programsAre() { (($(programs | wc -l) == $1)); }
+
+# waitsForTurn PID: the program waits for the terminal's lock, which another holds, as the
+# kernel's table of locks shows a lock asked for and not yet given.
+waitsForTurn() { grep -qE "^[0-9]+: -> FLOCK +ADVISORY +WRITE +$1 " /proc/locks; }
+
+# secondWaits: two programs on the terminal, the newer one waiting for its turn.
+secondWaits() {
+  within "$patience" programsAre 2 || { fail "the second program did not start"; return 1; }
+  local second
+  second=$(pgrep -n -t "${paneTty#/dev/}" -x qxpick)
+  within "$patience" waitsForTurn "$second" || fail "the second program does not wait for the terminal's lock"
+}
+
 # Ctrl+Z, another program's turn meanwhile, and fg.
 startShell
-paneTty=$(T display-message -p -t qx '#{pane_tty}')
-type "stty -g >$work/stty.before"
-for _ in $(seq 50); do [[ -e $work/stty.before ]] && break; sleep 0.1; done
-sleep 0.2
+paneTty=$(T display-message -p -t "$pane" '#{pane_tty}')
+type "stty -g >$work/stty.before; printf 'modes %s\\n' noted"
+waitForShell "modes noted"
 prompt=$(stty -g -F "$paneTty")  # the modes the shell reads a line in
 type "$qxpick one --display terminal --title Stopping apple banana cherry >$work/out"
 waitFor "│banana"
 [[ $(flags) == "1 1 1 0" ]] || fail "with the forms shown the modes are '$(flags)', not '1 1 1 0'"
 [[ $(stty -g -F "$paneTty") != "$prompt" ]] || fail "with the forms shown the terminal's modes are the shell's"
-T send-keys -t qx C-z
+T send-keys -t "$pane" C-z
 waitFor "Stopped"
-for _ in $(seq 50); do [[ $(flags) == "0 0 0 1" ]] && break; sleep 0.1; done
+within "$patience" prompted || fail "the shell did not come back when the program stopped"
 [[ $(flags) == "0 0 0 1" ]] || fail "while stopped, alternate screen, mouse, SGR mouse, cursor are '$(flags)'"
 [[ $(stty -g -F "$paneTty") == "$prompt" ]] || fail "while stopped, the terminal's modes are not the shell's"
-type "$qxpick one --display terminal --title Meanwhile xray yankee >$work/out2"
+type "$qxpick one --display terminal --title Meanwhile xray yankee >$work/out2; printf 'meanwhile %s\\n' done"
 waitFor "│yankee"
 pick yankee
-waitFor "Stopped"
+waitForShell "meanwhile done"
 output "$work/out2" yankee
-type "fg"
+resume
 waitFor "│banana"
 stillShows banana
 pick banana
-type "echo \$? >$work/status.new; stty -g >$work/stty.after; mv $work/status.new $work/status; printf 'shell %s\\n' again"
 restored "Ctrl+Z and fg" 0
 output "$work/out" banana
 
+# stopComes PID: the program has stopped, or holds a stop off until it may stop (SIGTSTP pending).
+stopComes() {
+  local status
+  status=$(cat "/proc/$1/status" 2>/dev/null) || return 1
+  [[ $status == *$'\nState:\tT'* ]] && return 0
+  local mask
+  for mask in $(awk '$1 == "SigPnd:" || $1 == "ShdPnd:" { print $2 }' <<<"$status"); do
+    (((16#$mask >> ($(kill -l TSTP) - 1)) & 1)) && return 0
+  done
+  return 1
+}
+
+# stoppedAtTheTurn WHAT MOMENT: Ctrl+Z while the program is held at the moment its turn on the
+# terminal comes (taken) or goes (given) by turn_gate; another program has its turn while it is
+# stopped, and fg brings its forms back.
+stoppedAtTheTurn() {
+  local what=$1 moment=$2
+  startShell
+  paneTty=$(T display-message -p -t "$pane" '#{pane_tty}')
+  rm -rf -- "$work/gate"
+  mkdir "$work/gate"
+  type "stty -g >$work/stty.before; printf 'modes %s\\n' noted"
+  waitForShell "modes noted"
+  # A sanitizer's runtime would otherwise refuse to come after the preloaded library.
+  type "QX_GATE=$moment QX_GATE_DIR=$work/gate LD_PRELOAD=$gate ASAN_OPTIONS=\${ASAN_OPTIONS:+\$ASAN_OPTIONS:}verify_asan_link_order=0 $qxpick one --display terminal --title Held apple banana >$work/out"
+  within "$patience" test -e "$work/gate/reached" || { fail "$what: the program never came to the moment"; return 1; }
+  T send-keys -t "$pane" C-z
+  within "$patience" stopComes "$(programs)" || { fail "$what: Ctrl+Z did not reach the program"; return 1; }
+  touch "$work/gate/go"
+  waitFor "Stopped" || return 1
+  within "$patience" prompted || fail "$what: the shell did not come back when the program stopped"
+  type "$qxpick one --display terminal --title Meanwhile xray yankee >$work/out2; printf 'meanwhile %s\\n' done"
+  waitFor "│yankee" || { fail "$what: the stopped program kept the terminal's turn"; return 1; }
+  pick yankee
+  waitForShell "meanwhile done"
+  output "$work/out2" yankee
+  resume
+  waitFor "│banana" || return 1
+  pick banana
+  restored "$what" 0
+  output "$work/out" banana
+}
+stoppedAtTheTurn "Ctrl+Z as the turn comes" taken || true
+stoppedAtTheTurn "Ctrl+Z as the turn goes" given || true
+
 # Two programs at once, the second started once the first shows its forms: it waits its turn.
 startShell
-paneTty=$(T display-message -p -t qx '#{pane_tty}')
+paneTty=$(T display-message -p -t "$pane" '#{pane_tty}')
 rm -f -- "$work/go" "$work/out" "$work/out2"
 shellRuns "$qxpick one --display terminal --title First apple banana >$work/out | { while [ ! -e $work/go ]; do sleep 0.05; done; $qxpick one --display terminal --title Second cherry damson >$work/out2; }"
 waitFor "│banana"
 touch "$work/go"
-for _ in $(seq 50); do (($(pgrep -c -t "${paneTty#/dev/}" -x qxpick) == 2)) && break; sleep 0.1; done
-(($(pgrep -c -t "${paneTty#/dev/}" -x qxpick) == 2)) || fail "the second program did not start"
+secondWaits
 stillShows banana
 screen | grep -qF "│cherry" && fail "the second program drew while the first had the terminal"
 pick banana
@@ -119,32 +210,35 @@ output "$work/out2" damson
 
 # Programs on two terminals do not wait for each other: each terminal has a lock of its own.
 startShell
-T new-window -d -t qx:9 "$qxpick one --display terminal kiwi lemon >$work/other; echo \$? >$work/other.status; sleep 600"
-for _ in $(seq 100); do T capture-pane -p -t qx:9 | grep -qF "│lemon" && break; sleep 0.1; done
-T capture-pane -p -t qx:9 | grep -qF "│lemon" || fail "the program in the other terminal shows no list"
+other=$(T new-window -d -P -F '#{pane_id}' -t qx:9 \
+  "$qxpick one --display terminal kiwi lemon >$work/other; echo \$? >$work/other.status; sleep 600")
+otherShows() { T capture-pane -p -t "$other" | grep -qF "│lemon"; }
+within "$patience" otherShows || fail "the program in the other terminal shows no list"
 rm -f -- "$work/out"
 shellRuns "$qxpick one --display terminal apple banana >$work/out"
 waitFor "│banana"
-T capture-pane -p -t qx:9 | grep -qF "│lemon" || fail "the other terminal's list went when this one showed its own"
+otherShows || fail "the other terminal's list went when this one showed its own"
 pick banana
 restored "beside a program on another terminal" 0
 output "$work/out" banana
-T send-keys -t qx:9 Escape
-for _ in $(seq 100); do [[ -s $work/other.status ]] && break; sleep 0.1; done
+T send-keys -t "$other" Escape
+within "$patience" test -s "$work/other.status" || true
 [[ $(cat "$work/other.status" 2>/dev/null) == 1 ]] || fail "the program on the other terminal did not leave on Escape"
 
 # The pipeline of the two dialogs: the second, started late, opens the terminal while the first is
-# shown, and shows its own with the first one's choice.
+# shown, and shows its own with the first one's choice once the first has ended (until then the
+# first one's lists show cherry too).
 startShell
-paneTty=$(T display-message -p -t qx '#{pane_tty}')
+paneTty=$(T display-message -p -t "$pane" '#{pane_tty}')
 rm -f -- "$work/go" "$work/out"
 shellRuns "$qxpick many --display terminal apple banana cherry | { while [ ! -e $work/go ]; do sleep 0.05; done; $qxpick one --display terminal >$work/out; }"
 waitFor "Select All"
 touch "$work/go"
-for _ in $(seq 50); do (($(pgrep -c -t "${paneTty#/dev/}" -x qxpick) == 2)) && break; sleep 0.1; done
+secondWaits
 stillShows apple
 click "Select All"
 click "OK"
+within "$patience" programsAre 1 || fail "the first program of the pipeline did not end"
 waitFor "│cherry"
 stillShows cherry
 pick cherry

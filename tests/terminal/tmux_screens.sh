@@ -22,6 +22,13 @@ fi
 
 source "$(dirname -- "${BASH_SOURCE[0]}")/tmux_pane.sh"
 
+# matches FILE [CAPTURE-OPTION]: the screen reads as FILE.
+matches() {
+  local file=$1
+  shift
+  screen "$@" | cmp -s - "$file"
+}
+
 # check NAME [-e]: the screen as the expected screen NAME.txt (NAME.e.txt with attributes). The
 # display paints once per action, soon after it, so the screen is read until it matches.
 check() {
@@ -34,10 +41,7 @@ check() {
     screen "$@" >"$file"
     return 0
   fi
-  for _ in $(seq 50); do
-    screen "$@" | cmp -s - "$file" && return 0
-    sleep 0.1
-  done
+  within "$patience" matches "$file" "$@" && return 0
   fail "the screen is not $file"
   screen "$@" | diff -u --label expected --label actual "$file" - >&2 || true
 }
@@ -54,21 +58,21 @@ check duopick_open
 click "│3 " 1
 at=$(cellOf "▶")
 set -- $at
-T send-keys -t qx -l "$(printf '\033[<0;%d;%dM' "$1" "$2")"
+T send-keys -t "$pane" -l "$(printf '\033[<0;%d;%dM' "$1" "$2")"
 check duopick_arrow_down -e
-T send-keys -t qx -l "$(printf '\033[<0;%d;%dm' "$1" "$2")"
+T send-keys -t "$pane" -l "$(printf '\033[<0;%d;%dm' "$1" "$2")"
 waitFor "│Testing"
 check duopick_moved -e
 click "Select All"
 check duopick_select_all
 click "Swap Lists"
 check duopick_swap
-T send-keys -t qx Tab Tab
+T send-keys -t "$pane" Tab Tab
 check duopick_focus_ok -e
 click "OK"
 waitFor "Multi-Selection List Example"
 check demo_after_ok
-T resize-window -t qx -x 80 -y 24
+T resize-window -t "$pane" -x 80 -y 24
 check demo_80x24
 click "Press for qx_selectItem Demo"
 waitFor "Select One:"
@@ -89,7 +93,7 @@ mkdir -p "$work/empty"
 start 100 32 "$bin/pickdemo" --display terminal --alias "QX_Utils=$work/empty"
 waitFor "Library Error"
 check message_box
-T send-keys -t qx Enter
+T send-keys -t "$pane" Enter
 restored "the error path" 3
 
 # A signal ends the program and gives the terminal back, and so does a crash.
@@ -97,7 +101,7 @@ for signal in INT TERM HUP SEGV; do
   start 100 32 "$bin/pickdemo" --display terminal
   waitFor "Multi-Selection List Example"
   if [[ $signal == INT ]]; then
-    T send-keys -t qx C-c
+    T send-keys -t "$pane" C-c
     want=130
   else
     kill -s "$signal" "$(programPid pickdemo)"
@@ -118,8 +122,8 @@ ignoreHup=1
 start 100 32 "$bin/pickdemo" --display terminal
 waitFor "Multi-Selection List Example"
 orphan=$(programPid pickdemo)
-T kill-pane -t qx
-for _ in $(seq 100); do [[ -s $work/status ]] && break; sleep 0.1; done
+T kill-pane -t "$pane"
+within "$patience" test -s "$work/status" || true
 if [[ $(cat "$work/status" 2>/dev/null) != 4 ]]; then
   fail "a terminal that went away: exit status '$(cat "$work/status" 2>/dev/null)', not 4"
   kill -KILL "$orphan" 2>/dev/null || true
@@ -144,7 +148,7 @@ locale=C
 start 100 32 "$bin/qxpick" one --display terminal --title "Pick a number" $(seq 30)
 waitFor "Pick a number"
 check qxpick_ascii
-T send-keys -t qx Escape
+T send-keys -t "$pane" Escape
 restored "qxpick in ASCII" 1
 locale=C.UTF-8
 
@@ -155,9 +159,9 @@ waitFor "Work"
 click "Work"
 waitFor "Still working."
 check sample_busy -e
-T send-keys -t qx Enter
+T send-keys -t "$pane" Enter
 check sample_done -e
-T send-keys -t qx Escape
+T send-keys -t "$pane" Escape
 restored "the sample form" 0
 [[ $(cat "$work/out") == 'wait = ""' ]] || fail "formrun printed '$(cat "$work/out")', not 'wait = \"\"'"
 
@@ -245,7 +249,7 @@ drag() {
   at=$(cellOf "$1") || { fail "nothing on the screen reads '$1'"; return 1; }
   set -- $at "$2"
   local to=$(($2 + $3))
-  T send-keys -t qx -l "$(printf '\033[<0;%d;%dM\033[<32;%d;%dM\033[<32;%d;%dM\033[<0;%d;%dm' \
+  T send-keys -t "$pane" -l "$(printf '\033[<0;%d;%dM\033[<32;%d;%dM\033[<32;%d;%dM\033[<0;%d;%dm' \
     "$1" "$2" "$1" $(($2 + 1)) "$1" "$to" "$1" "$to")"
 }
 
@@ -261,9 +265,9 @@ for row in "${cases[@]}"; do
     read -r verb rest <<<"$action"
     case $verb in
       wait) waitFor "$rest" || break ;;
-      keys) T send-keys -t qx $rest ;;
-      type) T send-keys -t qx -l "$rest" ;;
-      bytes) T send-keys -t qx -l "$(printf '%b' "$rest")" ;;
+      keys) T send-keys -t "$pane" $rest ;;
+      type) T send-keys -t "$pane" -l "$rest" ;;
+      bytes) T send-keys -t "$pane" -l "$(printf '%b' "$rest")" ;;
       click) click $rest ;;
       drag) drag $rest ;;
       *) fail "$name: no step '$verb'" ;;

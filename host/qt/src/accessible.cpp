@@ -817,20 +817,21 @@ void AccessibleForm::update() {
         focus_ = focus ? QAccessible::uniqueId(focus) : 0;
         told_ = true;
         wasActive_ = active;
+        view::noteSeen(form);
         return;
     }
 
-    // What changed, by the runtime's record: the lists whose items changed, the captions, the
-    // fields' values. A list whose count differs from what was told is looked at too, whatever
-    // the record says, and every list's current item is held to the one told.
-    const std::vector<UIObject> changed = view::changedObjects(form);
+    // What changed since the last update, by the runtime's record as its observer reads it, which
+    // no paint in between takes anything from: the lists whose items changed, the captions. Every
+    // list's current item is held to the one told, and every field's value and button's state.
+    std::vector<UIObject> changed;
+    for (view::Change& c : view::changes(form, view::Reader::Observer)) changed.push_back(std::move(c.object));
+    view::noteSeen(form);
     const auto hasChanged = [&](const UIObject& o) { return std::find(changed.begin(), changed.end(), o) != changed.end(); };
     std::vector<std::pair<List*, Found>> found;
     std::vector<std::string> gone;
     for (const auto& l : lists_) {
-        if (!l->field.isValid()) continue;
-        const UIObject list = itemsOf(l->field);
-        if (!hasChanged(list) && list.listCount() == l->count) continue;
+        if (!l->field.isValid() || !hasChanged(itemsOf(l->field))) continue;
         found.emplace_back(l.get(), findItems(*l));
         for (const Went& w : found.back().second.went) gone.push_back(w.item->itemText());
     }

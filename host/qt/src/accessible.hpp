@@ -89,8 +89,9 @@ public:
     QString descriptionOf(const QAccessibleInterface* i) const;
 
     // Tells Qt's accessibility layer what changed since the last call: list items, current
-    // items, buttons' enabled state, values, captions and the focus. Does nothing while no reader
-    // listens.
+    // items, buttons' enabled state, values, captions and the focus, read from the runtime's
+    // record as its observer (view::Reader::Observer), whatever the paints took from it
+    // meanwhile. Does nothing while no reader listens, and then leaves the record as it is.
     void update();
     // An announcement of the form's (qx::announce), told with the next update.
     void announce(const String& text) { announcement_ = text; }

@@ -92,6 +92,49 @@ void closeLock() {
     gLock = -1;
 }
 
+// Ctrl+Z held off while the terminal changes hands. A stop between getting the turn and taking the
+// terminal would stop the program with a turn that nothing gives back, so that every other program
+// of ours on the terminal would wait for ever; one while the terminal is given back would have
+// SIGCONT take it again under the shell. A stop that came meanwhile comes when the holder goes,
+// with the terminal wholly taken or wholly given back.
+class StopsHeld {
+public:
+    StopsHeld() = default;
+    ~StopsHeld() { release(); }
+    StopsHeld(const StopsHeld&) = delete;
+    StopsHeld& operator=(const StopsHeld&) = delete;
+
+    void hold() {
+        if (holding_) return;
+        sigset_t tstp;
+        sigemptyset(&tstp);
+        sigaddset(&tstp, SIGTSTP);
+        sigprocmask(SIG_BLOCK, &tstp, &old_);
+        holding_ = true;
+    }
+    void release() {
+        if (!holding_) return;
+        sigprocmask(SIG_SETMASK, &old_, nullptr);
+        holding_ = false;
+    }
+
+private:
+    sigset_t old_{};
+    bool holding_ = false;
+};
+
+// Waits for the terminal's turn with stops let through, since a program may be stopped while it
+// waits, then holds stops off and keeps the turn if it still has it: a stop that came in between
+// found the terminal not taken and let go of the turn (onStop), and the turn is waited for again.
+void takeTurn(StopsHeld& stops) {
+    for (;;) {
+        lockTerminal();
+        stops.hold();
+        if (gLock < 0 || flock(gLock, LOCK_EX | LOCK_NB) == 0 || (errno != EWOULDBLOCK && errno != EINTR)) return;
+        stops.release();
+    }
+}
+
 // Presses and releases of the buttons, and motion while a button is held (a drag of a scroll
 // bar's thumb), reported in the SGR form; a terminal without SGR falls back to the X10 form by
 // itself.
@@ -355,6 +398,9 @@ void onStop(int) {
         tcsetattr(gFd, TCSADRAIN, &gSaved);
         unlockTerminal();
         gStopped = 1;
+    } else if (!gTaken) {
+        // A turn had only just come (takeTurn), or none is held and this does nothing.
+        unlockTerminal();
     }
     struct sigaction stop {};
     stop.sa_handler = SIG_DFL;
@@ -458,8 +504,20 @@ bool Tty::open(std::string& error) {
     }
     if (const std::string file = terminalFile(); !file.empty())
         gLock = ::open(file.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    // Stopping gives the terminal back, mouse reporting and the other modes with it, and going on
+    // takes it again. These handlers come first, so that a stop while this waits for its turn gives
+    // the turn up. A stop that the program was started to ignore stays ignored.
+    sigaction(SIGTSTP, nullptr, &gOldStop);
+    if (gOldStop.sa_handler != SIG_IGN) catchStop();
+    struct sigaction resume {};
+    resume.sa_handler = onContinue;
+    sigemptyset(&resume.sa_mask);
+    resume.sa_flags = SA_RESTART;
+    sigaction(SIGCONT, &resume, &gOldContinue);
     // The modes read below are the shell's only while no other program of ours has the terminal.
-    lockTerminal();
+    // Stops wait until the opening has given the terminal back.
+    StopsHeld stops;
+    takeTurn(stops);
     // The program's own character handling is left alone; only the classification of
     // characters follows the user's locale, which says whether the terminal speaks UTF-8.
     std::setlocale(LC_CTYPE, "");
@@ -468,7 +526,8 @@ bool Tty::open(std::string& error) {
     int pipeFds[2];
     if (pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK) != 0) {
         error = "no pipe for the resize signal";
-        unlockTerminal();
+        sigaction(SIGTSTP, &gOldStop, nullptr);
+        sigaction(SIGCONT, &gOldContinue, nullptr);
         closeLock();
         del_curterm(cur_term);
         ::close(fd_);
@@ -487,15 +546,6 @@ bool Tty::open(std::string& error) {
     sigemptyset(&winch.sa_mask);
     winch.sa_flags = SA_RESTART;
     sigaction(SIGWINCH, &winch, &gOldWinch);
-    // Stopping gives the terminal back, mouse reporting and the other modes with it, and going on
-    // takes it again. A stop that the program was started to ignore stays ignored.
-    sigaction(SIGTSTP, nullptr, &gOldStop);
-    if (gOldStop.sa_handler != SIG_IGN) catchStop();
-    struct sigaction resume {};
-    resume.sa_handler = onContinue;
-    sigemptyset(&resume.sa_mask);
-    resume.sa_flags = SA_RESTART;
-    sigaction(SIGCONT, &resume, &gOldContinue);
 
     gCaps = readCapabilities();
     keys_ = terminalKeys();
@@ -548,8 +598,10 @@ void Tty::take() {
     std::fflush(stdout);
     std::fflush(stderr);
     // Another program of ours may have the terminal: this one waits for its turn, silently,
-    // since anything written now would land on the other one's forms.
-    lockTerminal();
+    // since anything written now would land on the other one's forms. A stop waits until the
+    // terminal is taken.
+    StopsHeld stops;
+    takeTurn(stops);
     tcgetattr(fd_, &gSaved);
     holdStreams();
     gTaken = 1;
@@ -565,6 +617,8 @@ void Tty::take() {
 
 void Tty::give() {
     if (fd_ < 0 || !gTaken) return;
+    StopsHeld stops;
+    stops.hold();
     // The cursor goes to the last line, below the forms on a terminal without an alternate screen.
     moveTo(0, rows_ - 1);
     setLook(0, kDefaultColour);
