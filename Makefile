@@ -83,10 +83,15 @@ bench-peers:
 	cmake --build --preset release --parallel $(JOBS)
 	$(run_peers)
 
-# The README's pictures of the three forms, taken with the Qt display's snap action.
+# The README's pictures of the three forms in each look, taken with the Qt display's snap action by
+# tools/pictures.script, through the offscreen test that holds the windows to them, on a screen
+# that every window fits.
 pictures:
-	$(build_demo)
-	cd docs/pictures && QT_QPA_PLATFORM=offscreen ../../build/bin/pickdemo --display qt --script ../../tools/pictures.script
+	bash tools/install-deps.sh test
+	cmake --preset default
+	cmake --build --preset default --parallel $(JOBS) --target qx_qt_tests
+	QX_UPDATE_PICTURES=1 QT_QPA_PLATFORM=offscreen:configfile=$(CURDIR)/tests/qt/screens/desktop.json \
+		build/bin/qx_qt_tests --gtest_filter='Looks/Pictures.*'
 
 # Runs each fuzz target for FUZZ_SECONDS. The committed seeds in fuzz/corpus/<target> are read
 # but never written: what a run adds goes to build-fuzz/corpus/<target>, and a crash, leak or

@@ -5,8 +5,9 @@
 #
 # Every run installs the group "build"; each GROUP named adds its own packages, and with no GROUP
 # every group is installed. The make targets ask for what they need:
-#   build  building the toolkit and running the demonstration   make demo, make pictures
-#   test   what the tests add (the default build compiles them)  make build, make test
+#   build  building the toolkit and running the demonstration   make demo
+#   test   what the tests add (the default build compiles them)  make build, make test,
+#                                                                make pictures
 #   bench  what the benchmarks add                               make bench (with test)
 #   peers  the programs qxpick is compared with, and what the    make bench-peers (with test
 #          comparison needs to watch them                        and bench)
@@ -17,7 +18,7 @@ set -euo pipefail
 group_build=(
   cmake ninja-build g++ make
   qt6-base-dev qt6-base-private-dev libxcb1-dev libncurses-dev pkgconf
-  fonts-liberation2 fontconfig
+  fonts-liberation2 fonts-dejavu-core fontconfig
 )
 group_test=(
   libgtest-dev libgmock-dev

@@ -118,8 +118,9 @@ void moveFocus(Node* requested, bool resendIfSame) {
         if (!contains(oldChain, *it)) gainers.push_back(*it);  // outermost first
 
     if (!sendFocusEvents(losers, EventKind::RemoveFocus, f, generation)) return;
-    // In keyboard mode every display marks the focus, so the object that loses it shows again.
-    if (f->focus && state().keyboardMode()) noteChange(f->focus);
+    // Where every display marks the focus (keyboard mode, the platform look), the object that
+    // loses it shows again.
+    if (f->focus && state().showsFocus()) noteChange(f->focus);
     f->focus = target;
     noteChange(target);
     sendFocusEvents(gainers, EventKind::SetFocus, f, generation);

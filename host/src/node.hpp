@@ -5,6 +5,7 @@
 #include <chrono>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -196,6 +197,13 @@ struct RuntimeState {
     bool keyboardInEnvironment = false;
     bool screenReader = false;
     bool keyboardMode() const { return keyboardAsked || keyboardInEnvironment || screenReader; }
+    // Who chooses the look: the application, and the user (the environment, a program's option),
+    // whose choice wins.
+    DisplayLook lookAsked = DisplayLook::Design;
+    std::optional<DisplayLook> userLook;
+    DisplayLook look() const { return userLook.value_or(lookAsked); }
+    // Whether the displays mark the focus on the object that holds it.
+    bool showsFocus() const { return keyboardMode() || look() == DisplayLook::Platform; }
 };
 
 RuntimeState& state();

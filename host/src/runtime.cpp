@@ -74,6 +74,16 @@ bool environmentAsksForKeyboard() {
     return value == "1" || value == "on" || value == "yes" || value == "true";
 }
 
+// The look that the user's environment asks for: QX_LOOK set to design or platform, in any case.
+std::optional<DisplayLook> environmentLook() {
+    const char* v = std::getenv("QX_LOOK");
+    if (!v) return std::nullopt;
+    const std::string value = lower(v);
+    if (value == "design") return DisplayLook::Design;
+    if (value == "platform") return DisplayLook::Platform;
+    return std::nullopt;
+}
+
 }  // namespace
 
 RuntimeState& state() {
@@ -83,6 +93,7 @@ RuntimeState& state() {
             "no display has been set up in this program: install one (qx::headless::install(), "
             "qx::qt::install(), Runtime::setDisplay) or run the program through a qx::program::Session");
         st->keyboardInEnvironment = environmentAsksForKeyboard();
+        st->userLook = environmentLook();
         return st;
     }();
     return *s;
@@ -283,15 +294,26 @@ bool Runtime::updatesHeld() const { return state().updatesHeld; }
 
 namespace {
 
-// Keyboard mode changes what the displays show on every form (focus marks, shortcuts, which
-// objects take the focus), so each open form is painted again.
+// Keyboard mode and the look change what the displays show on every form (focus marks,
+// shortcuts, which objects take the focus, the colours), so each open form is painted again.
+void repaintOpenForms() {
+    for (auto& f : state().open)
+        if (f->root && !f->root->children.empty()) detail::noteAllRows(f->root->children.front().get());
+}
+
 void changeKeyboardMode(bool& source, bool on) {
     detail::RuntimeState& s = state();
     const bool before = s.keyboardMode();
     source = on;
-    if (s.keyboardMode() == before) return;
-    for (auto& f : s.open)
-        if (f->root && !f->root->children.empty()) detail::noteAllRows(f->root->children.front().get());
+    if (s.keyboardMode() != before) repaintOpenForms();
+}
+
+template <class Choose>
+void changeLook(Choose choose) {
+    detail::RuntimeState& s = state();
+    const DisplayLook before = s.look();
+    choose(s);
+    if (s.look() != before) repaintOpenForms();
 }
 
 }  // namespace
@@ -305,6 +327,16 @@ bool Runtime::keyboardMode() const { return state().keyboardMode(); }
 void Runtime::setScreenReaderRunning(bool running) {
     if (checkFormThread("Runtime::setScreenReaderRunning")) changeKeyboardMode(state().screenReader, running);
 }
+
+void Runtime::setLook(DisplayLook look) {
+    if (checkFormThread("Runtime::setLook")) changeLook([&](detail::RuntimeState& s) { s.lookAsked = look; });
+}
+
+void Runtime::setUserLook(std::optional<DisplayLook> look) {
+    if (checkFormThread("Runtime::setUserLook")) changeLook([&](detail::RuntimeState& s) { s.userLook = look; });
+}
+
+DisplayLook Runtime::look() const { return state().look(); }
 
 bool Runtime::screenReaderRunning() const { return state().screenReader; }
 

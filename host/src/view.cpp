@@ -112,6 +112,6 @@ std::size_t shortcutMark(const UIObject& caption) {
     return captionWith(button, button->shortcut, at) == n ? at : std::string::npos;
 }
 
-bool showsFocus() { return detail::state().keyboardMode(); }
+bool showsFocus() { return detail::state().showsFocus(); }
 
 }  // namespace qx::view

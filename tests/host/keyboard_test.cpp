@@ -14,6 +14,8 @@ protected:
     void TearDown() override {
         Runtime::instance().setKeyboardMode(false);
         Runtime::instance().setScreenReaderRunning(false);
+        Runtime::instance().setLook(DisplayLook::Design);
+        Runtime::instance().setUserLook(std::nullopt);
         RuntimeTest::TearDown();
     }
 
@@ -143,6 +145,43 @@ TEST_F(KeyboardTest, ChangingTheModeRepaintsEveryFormAndShowsTheShortcut) {
     EXPECT_TRUE(Runtime::instance().keyboardMode());
     Runtime::instance().setKeyboardMode(false);
     EXPECT_FALSE(Runtime::instance().keyboardMode());
+    EXPECT_TRUE(view::isDirty(form));
+}
+
+// The platform look marks the focus as keyboard mode does, without the mode's keys and shortcuts,
+// and the user's choice of look holds whatever the application chooses.
+TEST_F(KeyboardTest, ThePlatformLookShowsTheFocusAndTheUsersChoiceOfLookWins) {
+    Runtime& rt = Runtime::instance();
+    open();
+    display().paintPending();
+    const UIObject caption = form["Go.caption"];
+    EXPECT_EQ(rt.look(), DisplayLook::Design);
+    EXPECT_FALSE(view::showsFocus());
+
+    rt.setLook(DisplayLook::Platform);
+    EXPECT_EQ(rt.look(), DisplayLook::Platform);
+    EXPECT_TRUE(view::isDirty(form));
+    EXPECT_TRUE(view::showsFocus());
+    EXPECT_FALSE(rt.keyboardMode());
+    EXPECT_EQ(view::shortcutMark(caption), std::string::npos);
+    display().paintPending();
+    // The object that loses the focus shows again, without its focus mark.
+    const UIObject list = form["theList"];
+    ASSERT_EQ(form.focusObject(), list);
+    form["ok_button"].moveTo();
+    EXPECT_EQ(view::changedObjects(form), (std::vector<UIObject>{list, form["ok_button"]}));
+    display().paintPending();
+
+    rt.setUserLook(DisplayLook::Design);
+    EXPECT_EQ(rt.look(), DisplayLook::Design);
+    EXPECT_TRUE(view::isDirty(form));
+    display().paintPending();
+    rt.setLook(DisplayLook::Platform);
+    EXPECT_EQ(rt.look(), DisplayLook::Design);
+    EXPECT_FALSE(view::isDirty(form));
+    // Once the user lets go, the application's choice holds.
+    rt.setUserLook(std::nullopt);
+    EXPECT_EQ(rt.look(), DisplayLook::Platform);
     EXPECT_TRUE(view::isDirty(form));
 }
 

@@ -67,6 +67,52 @@ protected:
     }
 };
 
+// A window follows the look as it changes while the form is open, and in the platform look the
+// application's palette as well: it shows what a paint of the whole form shows in the new one.
+TEST_F(DamageTest, AnOpenWindowTakesANewLookAndPaletteWhole) {
+    Form form = open();
+    qx::testsupport::fillList(form["theList"], qx::testsupport::numberedItems("Item ", 40));
+    form["theList"].setListSelection(2);
+    settle(form);
+    const QPalette saved = QApplication::palette();
+    QPalette dark(QColor(40, 40, 40), QColor(30, 30, 30));
+    dark.setColor(QPalette::WindowText, Qt::white);
+    const QPoint page(2, 2);
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        QColor page;
+    };
+    const Step steps[] = {
+        {"the platform look", [] { Runtime::instance().setLook(DisplayLook::Platform); },
+         saved.color(QPalette::Active, QPalette::Window)},
+        {"a dark palette for the application", [&] { QApplication::setPalette(dark); }, dark.color(QPalette::Window)},
+        {"the design's look again", [] { Runtime::instance().setLook(DisplayLook::Design); }, kPageColour},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.change();
+        settle(form);
+        runLoop();
+        expectShownAsPaintedWhole(form);
+        EXPECT_EQ(onScreen(form).pixelColor(page), s.page);
+    }
+    QApplication::setPalette(saved);
+}
+
+// The same in the platform look, whose style, palette and scale paint every object.
+class DamageInEachLook : public DamageTest, public ::testing::WithParamInterface<DisplayLook> {
+protected:
+    void SetUp() override {
+        DamageTest::SetUp();
+        Runtime::instance().setLook(GetParam());
+    }
+    void TearDown() override {
+        DamageTest::TearDown();
+        Runtime::instance().setLook(DisplayLook::Design);
+    }
+};
+
 // A paint covers the rectangles of the objects that changed, and of a list whose current item
 // moved only the two rows in view that show it.
 TEST_F(DamageTest, APaintCoversOnlyWhatChanged) {
@@ -120,7 +166,7 @@ TEST_F(DamageTest, APaintCoversOnlyWhatChanged) {
 }
 
 // Writes that leave everything as it was, and a click where nothing reacts, paint nothing.
-TEST_F(DamageTest, AFormInWhichNothingChangedPaintsNothing) {
+TEST_P(DamageInEachLook, AFormInWhichNothingChangedPaintsNothing) {
     Form form = open();
     UIObject list = form["theList"];
     qx::testsupport::fillList(list, qx::testsupport::numberedItems("Item ", 40));
@@ -148,7 +194,7 @@ TEST_F(DamageTest, AFormInWhichNothingChangedPaintsNothing) {
 // The window copies rows and scroll bars from pictures of earlier paints and draws a caption only
 // where its glyphs were found to reach. None of that may show what was there before: after each
 // change the window shows what a paint from nothing shows.
-TEST_F(DamageTest, WhatTheWindowKeptOfEarlierPaintsNeverShowsInPlaceOfAChange) {
+TEST_P(DamageInEachLook, WhatTheWindowKeptOfEarlierPaintsNeverShowsInPlaceOfAChange) {
     Form form = open();
     UIObject list = form["theList"];  // six rows in view, px (21, 81) 198 x 120
     QWindow* w = window(form)->windowHandle();
@@ -197,7 +243,7 @@ TEST_F(DamageTest, WhatTheWindowKeptOfEarlierPaintsNeverShowsInPlaceOfAChange) {
 // A paint that Qt asks for on its own, of a part of the window, covers only some of what changed:
 // those changes are done with, and the others stay in the runtime's record, which asks for the
 // paint that shows them.
-TEST_F(DamageTest, WhatAPaintOfAPartLeftOutIsPaintedNext) {
+TEST_P(DamageInEachLook, WhatAPaintOfAPartLeftOutIsPaintedNext) {
     Form form = open();
     UIObject list = form["theList"];
     qx::testsupport::fillList(list, qx::testsupport::numberedItems("Item ", 40));
@@ -215,10 +261,10 @@ TEST_F(DamageTest, WhatAPaintOfAPartLeftOutIsPaintedNext) {
     expectShownAsPaintedWhole(form);
 }
 
-class DamageOfDialogTest : public DamageTest {
+class DamageOfDialogTest : public DamageInEachLook {
 protected:
     void SetUp() override {
-        DamageTest::SetUp();
+        DamageInEachLook::SetUp();
         Runtime::instance().setAlias("QX_Utils", QX_MODULE_DIR);
     }
     void everyAction();
@@ -227,9 +273,9 @@ protected:
 // Every action of a user on the two-list dialog that changes it paints once, one that changes
 // nothing paints nothing, and afterwards the window shows exactly what a paint of the whole form
 // shows; in keyboard mode too, where the focus and the shortcuts show as well.
-TEST_F(DamageOfDialogTest, AfterEveryActionTheWindowShowsWhatAWholePaintWould) { everyAction(); }
+TEST_P(DamageOfDialogTest, AfterEveryActionTheWindowShowsWhatAWholePaintWould) { everyAction(); }
 
-TEST_F(DamageOfDialogTest, AfterEveryActionInKeyboardModeTheWindowShowsWhatAWholePaintWould) {
+TEST_P(DamageOfDialogTest, AfterEveryActionInKeyboardModeTheWindowShowsWhatAWholePaintWould) {
     Runtime::instance().setKeyboardMode(true);
     everyAction();
     Runtime::instance().setKeyboardMode(false);
@@ -246,8 +292,8 @@ void DamageOfDialogTest::everyAction() {
     settle(form);
 
     const auto item = [&](const char* list, int row) {
-        const QRect r = pixelsOf(form[list]);
-        return QPoint(r.left() + 20, r.top() + 20 * row + 10);
+        const Point at = form[list].pagePosition();
+        return pixelAt(form, Point(at.x() + kListItemHeight, at.y() + kListItemHeight * row + kListItemHeight / 2));
     };
     const auto scrollDown = [&](const char* list) {
         const QRect r = pixelsOf(form[list]);
@@ -309,6 +355,11 @@ void DamageOfDialogTest::everyAction() {
     }
     form.close();
 }
+
+INSTANTIATE_TEST_SUITE_P(Looks, DamageInEachLook, ::testing::Values(DisplayLook::Design, DisplayLook::Platform),
+                         lookName);
+INSTANTIATE_TEST_SUITE_P(Looks, DamageOfDialogTest, ::testing::Values(DisplayLook::Design, DisplayLook::Platform),
+                         lookName);
 
 }  // namespace
 }  // namespace qxtest

@@ -78,15 +78,25 @@ TEST(Platform, APixelIsDrawnForAnObjectExactlyWhereAClickOnItHitsTheObject) {
                           Case{4956, 413}, Case{5013, 418}, Case{-5, 0}, Case{-6, -1}, Case{-18, -2}}) {
         EXPECT_EQ(qx::qt::toPixels(c.twips), c.edge) << c.twips << " twips";
     }
-    // Drawn: between the rounded edges. Hit: the pixel's centre inside the object's twips.
-    for (qx::LongInt start = -30; start <= 30; ++start)
-        for (qx::LongInt end = start; end <= start + 40; ++end)
-            for (int k = -4; k <= 6; ++k) {
-                const bool drawn = qx::qt::toPixels(start) <= k && k < qx::qt::toPixels(end);
-                const qx::LongInt centre = qx::qt::pagePointOf(k, k).x();
-                const bool hit = start <= centre && centre < end;
-                ASSERT_EQ(drawn, hit) << "object [" << start << ", " << end << ") twips, pixel " << k;
-            }
+    // Drawn: between the rounded edges. Hit: the pixel's centre inside the object's twips. At the
+    // design scale, and at the scales of windows made smaller to fit a screen or larger for the
+    // platform's fonts, fractions of a pixel to a twip among them.
+    for (const int permille : {1000, 500, 888, 999, 1001, 1234, 2000, 2333, 3000}) {
+        const qx::qt::Scale scale(permille);
+        for (qx::LongInt start = -30; start <= 30; ++start)
+            for (qx::LongInt end = start; end <= start + 40; ++end)
+                for (int k = -4; k <= 6; ++k) {
+                    const bool drawn = scale.toPixels(start) <= k && k < scale.toPixels(end);
+                    const qx::LongInt centre = scale.pagePointOf(k, k).x();
+                    const bool hit = start <= centre && centre < end;
+                    ASSERT_EQ(drawn, hit) << "object [" << start << ", " << end << ") twips, pixel " << k << ", scale "
+                                          << permille;
+                }
+        // A position on a pixel stands for its centre, and a driver's event lands on its twip.
+        for (int k = -4; k <= 800; ++k) ASSERT_EQ(scale.twipsAt(k), scale.pagePointOf(k, k).x()) << k << ", " << permille;
+        for (qx::LongInt twips = -30; twips <= 9000; ++twips)
+            ASSERT_EQ(scale.twipsAt(scale.pixelsAt(twips)), twips) << twips << ", " << permille;
+    }
 }
 
 }  // namespace

@@ -161,10 +161,20 @@ QImage QtTest::picture(const Form& form) {
 }
 
 QRect pixelsOf(const UIObject& o) {
+    const qt::Scale scale = display().scale(o.form());
     const Point at = o.pagePosition();
     const Rect r = o.rect();
-    const int left = qt::toPixels(at.x()), top = qt::toPixels(at.y());
-    return QRect(left, top, qt::toPixels(at.x() + r.width) - left, qt::toPixels(at.y() + r.height) - top);
+    const int left = scale.toPixels(at.x()), top = scale.toPixels(at.y());
+    return QRect(left, top, scale.toPixels(at.x() + r.width) - left, scale.toPixels(at.y() + r.height) - top);
+}
+
+QPoint pixelAt(const Form& form, Point p) {
+    const qt::Scale scale = display().scale(form);
+    return QPoint(scale.toPixels(p.x()), scale.toPixels(p.y()));
+}
+
+std::string lookName(const ::testing::TestParamInfo<DisplayLook>& look) {
+    return look.param == DisplayLook::Design ? "Design" : "Platform";
 }
 
 QPoint centreOf(const UIObject& o) { return pixelsOf(o).center(); }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "qx/qt.hpp"
+#include "qx/runtime.hpp"
 
 namespace qxtest {
 
@@ -42,9 +43,14 @@ const qx::FormDefinition& mainForm();
 qx::Picture testPicture();
 inline const QColor kPageColour(10, 120, 200);
 
-// Pixels of an object in its window, and the pixel at its centre.
+// Pixels of an object in its window at the window's scale, the pixel at its centre, and the
+// pixel that a page point lies on.
 QRect pixelsOf(const qx::UIObject& o);
 QPoint centreOf(const qx::UIObject& o);
+QPoint pixelAt(const qx::Form& form, qx::Point p);
+
+// The names of the looks, for tests made once for each.
+std::string lookName(const ::testing::TestParamInfo<qx::DisplayLook>& look);
 
 class QtTest : public ::testing::Test {
 protected:

@@ -15,7 +15,7 @@ log=$2
 shift 2
 
 # Keyboard mode is off unless a test asks for it, whatever the caller's own environment says.
-unset QX_KEYBOARD
+unset QX_KEYBOARD QX_LOOK
 mkdir -p "$(dirname "$log")"
 echo "run_ctest: running the $preset tests; ctest's whole report goes to $log"
 ctest --preset "$preset" --output-on-failure "$@" >"$log" 2>&1

@@ -226,6 +226,8 @@ cases=(
   "marks_tabs_long_ascii|80x24|LC_ALL=C|qxpick one --title Marks \$'cafe\\u0301 noir' \$'tab\\there' \$'a very long item that runs on past the right edge of the list'|wait Marks|screen marks_tabs_long_ascii"
   # NO_COLOR: no colours at all, the focus and the current item still shown.
   "no_color|80x24|NO_COLOR=1|qxpick many --title Plain --selected b a b c|wait Plain; click │a 1|screen -e no_color"
+  # The platform look: the terminal's own colours throughout, as its palette has them.
+  "platform_look|80x24|QX_LOOK=platform|qxpick many --title Desktop --selected b a b c|wait Desktop; keys Tab Tab|screen -e platform_look"
   # The scroll bar's thumb follows the pointer while the button is held.
   "thumb_drag|80x24||qxpick one --title Drag $tall|wait Drag; drag █ 6|screen thumb_drag"
   # The search line: what is typed, the counter, F3 to the next match.

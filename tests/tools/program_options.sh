@@ -27,6 +27,7 @@ check 2 '' 'formrun: unknown option --frob' "$formrun" --frob=1 :Test:sample
 check 2 '' 'formrun: unknown option -x' "$formrun" -x :Test:sample
 check 2 '' 'formrun: --help takes no value' "$formrun" --help=yes
 check 2 '' 'formrun: --script needs a value' "$formrun" --display headless :Test:sample --script
+check 2 '' "formrun: --look takes design or platform, not 'shiny'" "$formrun" --look shiny :Test:sample
 check 2 '' 'select_items: --basket needs a value' "$bin/select_items" --display headless --basket
 check 2 '' 'pickdemo: takes no form path' "$bin/pickdemo" --display headless --script "$work/ok.script" :Test:sample
 
@@ -38,7 +39,7 @@ check 0 "ticket_desk 0.3.0 (qxtoolkit $version)\n" '' "$bin/ticket_desk" --versi
 # --help lists the program's own options and arguments and every common one.
 "$formrun" --help >"$work/help" 2>&1
 for piece in 'usage: formrun [OPTIONS] PATH' 'PATH ' '--display headless|qt|terminal' 'default qt' '--script FILE' \
-  '--alias NAME=DIR' '-h, --help' '--version'; do
+  '--alias NAME=DIR' '--look design|platform' '-h, --help' '--version'; do
   grep -qF -- "$piece" "$work/help" || { echo "FAIL: formrun --help lacks '$piece'"; failures=$((failures + 1)); }
 done
 "$bin/select_items" --help >"$work/help" 2>&1

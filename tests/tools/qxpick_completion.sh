@@ -39,6 +39,8 @@ expect_offered '--display' --dis
 expect_offered 'headless qt terminal' --display ''
 expect_offered 'terminal' --display = t
 expect_offered 'headless qt terminal' --display =
+expect_offered 'design platform' --look ''
+expect_offered 'many one' --look platform ''
 expect_offered 'many one' --title 'a title' ''
 expect_offered 'many one' --display = qt ''
 expect_offered '--selected --selected-from --selected-title' many --sel

@@ -92,7 +92,7 @@ rc=$?
 for piece in 'usage: qxpick many [OPTIONS] [ITEM...]' 'qxpick one  [OPTIONS] [ITEM...]' '-0, --null' \
   '--title TEXT' '--available-title TEXT' '--selected-title TEXT' '--selected ITEM' '--selected-from FILE' \
   '--list-title TEXT' '--text TEXT' '--ok-label TEXT' '--cancel-label TEXT' '--default-item ITEM' \
-  '--order list|input' '--separator STR' 'Ctrl+F' '--display headless|qt|terminal' '--script FILE' '--alias NAME=DIR' '-h, --help' '--version' \
+  '--order list|input' '--separator STR' 'Ctrl+F' '--display headless|qt|terminal' '--look design|platform' '--script FILE' '--alias NAME=DIR' '-h, --help' '--version' \
   'Exit status:'; do
   grep -qF -- "$piece" "$work/help" || { echo "FAIL: qxpick --help lacks '$piece'"; failures=$((failures + 1)); }
 done

@@ -1,5 +1,6 @@
 # bash completion for qxpick: the command (many, one), the options that command takes, the
-# displays after --display and file names after --script and --selected-from. Installed as
+# displays after --display, the looks after --look and file names after --script and
+# --selected-from. Installed as
 # share/bash-completion/completions/qxpick; tests/tools/qxpick_completion.sh holds it to
 # qxpick --help.
 
@@ -17,6 +18,9 @@ _qxpick() {
     case $prev in
         --display)
             mapfile -t COMPREPLY < <(compgen -W 'headless qt terminal' -- "$cur")
+            return ;;
+        --look)
+            mapfile -t COMPREPLY < <(compgen -W 'design platform' -- "$cur")
             return ;;
         --script | --selected-from)
             mapfile -t COMPREPLY < <(compgen -f -- "$cur")
@@ -37,7 +41,7 @@ _qxpick() {
         [[ $word == -- ]] && return
         case $word in
             many | one) [[ -z $command ]] && command=$word ;;
-            --display | --script | --alias | --title | --available-title | --selected-title | --selected | \
+            --display | --look | --script | --alias | --title | --available-title | --selected-title | --selected | \
                 --selected-from | --list-title | --text | --ok-label | --cancel-label | --default-item | --order | \
                 --separator)
                 ((i++))
@@ -45,7 +49,7 @@ _qxpick() {
         esac
     done
 
-    local common='--display --script --alias --help --version'
+    local common='--display --look --script --alias --help --version'
     if [[ $cur == -* ]]; then
         local own both='--null --title --text --ok-label --cancel-label --default-item'
         local many='--available-title --selected-title --selected --selected-from --order --separator'

@@ -117,7 +117,8 @@ LongInt listVisibleRows(const UIObject& list);
 // first caption inside the button that holds that letter (in either case). The byte offset of
 // that letter in a Text object's value, or npos where the caption shows none.
 std::size_t shortcutMark(const UIObject& caption);
-// Whether a display shows where the focus is: in keyboard mode, on every object that holds it.
+// Whether a display shows where the focus is, on every object that holds it: in keyboard mode and
+// in the platform look (Runtime::look).
 bool showsFocus();
 
 // The search line of a list object (Ctrl+F in the list), which each display shows its own way

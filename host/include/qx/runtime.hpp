@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,12 @@
 namespace qx {
 
 class Display;
+
+// How the displays draw forms. The design's look, the default, is each form as its design has it:
+// its colours, fonts and pictures at the design's scale. The platform look draws every form with
+// the desktop's style, palette and fonts (a terminal's own colours), with the design's geometry
+// scaled as a whole so that its text fits, and shows the focus wherever it is.
+enum class DisplayLook { Design, Platform };
 
 // Holds repainting back (TRUE) or lets it resume (FALSE), painting what changed once. The calls
 // are not counted: one FALSE ends any number of TRUEs.
@@ -95,6 +102,16 @@ public:
     bool keyboardMode() const;
     void setScreenReaderRunning(bool running);
     bool screenReaderRunning() const;
+
+    // The look of the forms (DisplayLook). The application chooses it with setLook; the user's
+    // choice wins over the application's: the environment variable QX_LOOK set to design or
+    // platform (in any case) when the runtime starts, or a program's --look option, which calls
+    // setUserLook (nothing lets go of the user's choice). Every open form is painted again in the
+    // new look: the focus shows on every object that holds it in the platform look, as it does in
+    // keyboard mode.
+    void setLook(DisplayLook look);
+    void setUserLook(std::optional<DisplayLook> look);
+    DisplayLook look() const;
 
     // Code of the program that runs as each wait begins, once the code that opened the form has
     // filled it and before the display's loop runs: a program that reaches a dialog only through

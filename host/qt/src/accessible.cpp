@@ -32,11 +32,6 @@ UIObject listOf(const UIObject& field) {
 
 bool isListField(const UIObject& o) { return o.objectClass() == ObjectClass::Field && listOf(o).isValid(); }
 
-// A box that reacts to being pushed is an image button.
-bool isImageButton(const UIObject& o) {
-    return o.objectClass() == ObjectClass::Box && o.hasHandler("pushButton");
-}
-
 bool isButton(const UIObject& o) { return o.objectClass() == ObjectClass::Button || isImageButton(o); }
 
 Shows showsAs(const UIObject& o) {
@@ -112,7 +107,7 @@ bool isActiveForm(const Form& form) { return Runtime::instance().activeForm() ==
 
 // The screen rectangle of an object's pixels in the window.
 QRect screenRect(const FormWindow& w, const UIObject& o) {
-    const QRect r = pixelRect(o.pagePosition(), o.rect());
+    const QRect r = pixelRect(w.look().scale, o.pagePosition(), o.rect());
     return QRect(w.mapToGlobal(r.topLeft()), r.size());
 }
 
@@ -208,7 +203,8 @@ public:
         const LongInt row = row_ - view::listTopRow(list);
         if (!inView()) return {};
         const Point at = list.pagePosition();
-        const QRect r = pixelRect(Point(at.x(), at.y() + row * kListItemHeight), Rect{0, 0, list.rect().width, kListItemHeight});
+        const QRect r = pixelRect(tree_.window().look().scale, Point(at.x(), at.y() + row * kListItemHeight),
+                                  Rect{0, 0, list.rect().width, kListItemHeight});
         return QRect(tree_.window().mapToGlobal(r.topLeft()), r.size());
     }
 
@@ -281,7 +277,9 @@ public:
         const UIObject list = itemsOf(o_);
         const QRect r = screenRect(tree_.window(), list);
         if (!r.contains(x, y)) return nullptr;
-        const LongInt row = (y - r.top()) * kTwipsPerPixel / kListItemHeight;
+        const FormWindow& w = tree_.window();
+        const LongInt twips = w.look().scale.twipsAt(y - w.mapToGlobal(QPoint()).y()) - list.pagePosition().y();
+        const LongInt row = twips / kListItemHeight;
         const LongInt index = view::listTopRow(list) + row;
         return index < list.listCount() ? tree_.itemOf(o_, static_cast<int>(index)) : nullptr;
     }

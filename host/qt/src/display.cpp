@@ -45,6 +45,18 @@ QtDisplay::Core::Core() {
     QObject::connect(&idle, &QTimer::timeout, &context, [this] { idleStep(); });
 }
 
+WindowLook QtDisplay::Core::lookFor(const Form& form, const QScreen* screen) {
+    const DisplayLook look = Runtime::instance().look();
+    if (look == DisplayLook::Platform) {
+        const QPalette application = QApplication::palette();
+        if (!platformSource || *platformSource != application.cacheKey()) {
+            platformPalette = readablePalette(application);
+            platformSource = application.cacheKey();
+        }
+    }
+    return windowLookFor(form, look, screen, style.get(), palette, platformPalette);
+}
+
 FormWindow* QtDisplay::Core::windowOf(const Form& form) const {
     for (FormWindow* w : windows)
         if (w->form() == form) return w;
@@ -175,6 +187,11 @@ void QtDisplay::setOpenerWindow(QWidget* window) { core_->applicationWindow = wi
 
 QWidget* QtDisplay::window(const Form& form) const { return core_->windowOf(form); }
 
+Scale QtDisplay::scale(const Form& form) const {
+    const FormWindow* w = core_->windowOf(form);
+    return w ? w->look().scale : Scale();
+}
+
 QWidget* QtDisplay::messageBoxWidget() const {
     for (auto it = core_->frames.rbegin(); it != core_->frames.rend(); ++it)
         if ((*it)->kind == script::Loop::Box && (*it)->box && (*it)->box->isVisible()) return (*it)->box;
@@ -223,7 +240,8 @@ void QtDisplay::formOpened(Form form) {
         opener = opener->window();
         opener->winId();
     }
-    auto* w = new FormWindow(c, form);
+    const QScreen* screen = opener && opener->screen() ? opener->screen() : QGuiApplication::primaryScreen();
+    auto* w = new FormWindow(c, form, screen);
     c.windows.push_back(w);
     w->winId();  // a native window now, so that it can be given its opener below
     setFrameHints(*w, form.frame());
@@ -231,7 +249,7 @@ void QtDisplay::formOpened(Form form) {
     if (opener && opener->windowHandle()) {
         w->windowHandle()->setTransientParent(opener->windowHandle());
         w->move(opener->geometry().center() - w->rect().center());
-    } else if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    } else if (screen) {
         w->move(screen->availableGeometry().center() - w->rect().center());
     }
     // Shown once the loop runs, so that a wait that follows at once can show it modal straight

@@ -31,9 +31,9 @@ Qt::KeyboardModifiers qtModifiers(Modifiers m) {
 }  // namespace
 
 void QtDriver::press(Form form, Point p, bool doubleClick) {
-    QWidget* w = display_.window(form);
+    auto* w = static_cast<FormWindow*>(display_.window(form));
     if (!w) return;
-    const QPointF pos = windowPosOf(p);
+    const QPointF pos = windowPosOf(w->look().scale, p);
     // The second press of a double click reaches a widget as a double-click event.
     QMouseEvent e(doubleClick ? QEvent::MouseButtonDblClick : QEvent::MouseButtonPress, pos, w->mapToGlobal(pos),
                   Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
@@ -41,9 +41,9 @@ void QtDriver::press(Form form, Point p, bool doubleClick) {
 }
 
 void QtDriver::release(Form form, Point p) {
-    QWidget* w = display_.window(form);
+    auto* w = static_cast<FormWindow*>(display_.window(form));
     if (!w) return;
-    const QPointF pos = windowPosOf(p);
+    const QPointF pos = windowPosOf(w->look().scale, p);
     QMouseEvent e(QEvent::MouseButtonRelease, pos, w->mapToGlobal(pos), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     deliver(display_, w, &e);
 }

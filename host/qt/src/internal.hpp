@@ -14,6 +14,7 @@
 #include <QWidget>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "accessible.hpp"
 #include "paint_cache.hpp"
 #include "reader_status.hpp"
+#include "window_look.hpp"
 #include "qx/qt.hpp"
 #include "qx/runtime.hpp"
 #include "qx/script/records.hpp"
@@ -62,15 +64,23 @@ struct QtDisplay::Core {
     } quitWatch{*this};
     QObject context;  // owns the idle timer and the queued calls
     QTimer idle;
-    // The style of the host's standard controls on forms: push-button faces and scroll bars.
+    // The style of the host's standard controls on forms in the design's look: push-button faces
+    // and scroll bars, drawn with the classic style on a light gray palette.
     std::unique_ptr<QStyle> style;
     QPalette palette;
+    // The application's palette made readable, for the platform look, and the key of the palette
+    // it was made from. One object while the application's palette stays, since the style caches
+    // its pictures by palette.
+    QPalette platformPalette;
+    std::optional<qint64> platformSource;
     script::Records records;
     ReaderWatch readers{[this] { tellAccessibility(); }};
     ScreenReaderStatus readerStatus;
 
     Core();
     FormWindow* windowOf(const Form& form) const;
+    // How a window of the form looks on `screen` in the look in force.
+    WindowLook lookFor(const Form& form, const QScreen* screen);
 
     // Runs code on behalf of Qt's event loop (an input event, the idle timer). An exception must
     // not unwind through Qt, so it is kept, every loop of the display is told to quit, and each
@@ -113,13 +123,15 @@ struct QtDisplay::Core {
 // A form's top-level window. It draws the whole form and hands every input event to qx::input.
 class FormWindow final : public QWidget {
 public:
-    FormWindow(QtDisplay::Core& core, Form form);
+    FormWindow(QtDisplay::Core& core, Form form, const QScreen* screen);
 
     const Form& form() const { return form_; }
-    // The palette that the style draws the host's controls with. Every window shares this one
-    // object: the style caches pixmaps by palette, and a window's own palette() is a copy that
-    // Qt resolved for it, a new cache key for each window that has ever opened.
-    const QPalette& controlsPalette() const { return core_.palette; }
+    // How the window draws: its look, style, palette, scale and fonts.
+    const WindowLook& look() const { return look_; }
+    // The palette that the style draws the host's controls with. Every window of a look shares
+    // this one object: the style caches pixmaps by palette, and a window's own palette() is a copy
+    // that Qt resolved for it, a new cache key for each window that has ever opened.
+    const QPalette& controlsPalette() const { return look_.palette; }
     // The form changed: what changed is painted once the loop gets to it, which is after the
     // action that changed it, so that one paint shows all of the action's changes.
     void requestPaint();
@@ -131,7 +143,7 @@ public:
     // once it has painted every change. Nothing is noted as painted.
     QImage picture() const;
     // Whether the window draws with the display's own classic style.
-    bool classicStyle() const { return core_.style && style() == core_.style.get(); }
+    bool classicStyle() const { return !look_.platform() && core_.style && style() == core_.style.get(); }
     // The form has closed: the window only waits to be deleted.
     void markClosing() { closing_ = true; }
     bool closing() const { return closing_; }
@@ -165,6 +177,10 @@ private:
     void press(QMouseEvent* e, bool doubleClick);
     void comeBack();
     bool isMaximised() const;
+    // Takes the look in force, when it is not the window's: its style, palette and scale, and the
+    // window's size with them. Everything is painted again.
+    void followLook();
+    void applyLook();
     bool scrollBarPress(QPointF pos);
     void scrollBarDrag(QPointF pos);
     void releaseScrollBar();
@@ -187,6 +203,9 @@ private:
     QRegion windowDamage_;
     bool closing_ = false;
     bool shownOnce_ = false;
+    WindowLook look_;
+    bool lookStale_ = false;     // the application's style, palette or font changed
+    bool applyingLook_ = false;  // the window is taking its look
     QSize pageSize_;  // the window's one size
     int wheelRemainder_ = 0;
     // The list whose scroll bar holds the mouse, and the part of it that was pressed.
@@ -208,15 +227,15 @@ inline QString qstring(const String& s) { return QString::fromUtf8(s.data(), sta
 inline QString qstring(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 // The pixels an object covers: each edge rounded on its own from the page's twips.
-inline QRect pixelRect(Point at, const Rect& r) {
-    const int left = toPixels(at.x()), top = toPixels(at.y());
-    return QRect(left, top, toPixels(at.x() + r.width) - left, toPixels(at.y() + r.height) - top);
+inline QRect pixelRect(const Scale& s, Point at, const Rect& r) {
+    const int left = s.toPixels(at.x()), top = s.toPixels(at.y());
+    return QRect(left, top, s.toPixels(at.x() + r.width) - left, s.toPixels(at.y() + r.height) - top);
 }
 
 // The page point, in twips, that a window position stands for.
-Point pagePointAt(QPointF pos);
+inline Point pagePointAt(const Scale& s, QPointF pos) { return {s.twipsAt(pos.x()), s.twipsAt(pos.y())}; }
 // Where a driver puts an event so that pagePointAt gives back exactly `p`.
-QPointF windowPosOf(Point p);
+inline QPointF windowPosOf(const Scale& s, Point p) { return {s.pixelsAt(p.x()), s.pixelsAt(p.y())}; }
 
 // Drawing, in painter.cpp. The scroll bar state is the pressed part of one list's bar.
 struct ScrollBarPress {
@@ -234,11 +253,11 @@ void paintForm(QPainter& p, const Form& form, const FormWindow& widget, const Sc
 std::size_t rowsInView(const Form& form);
 std::size_t captionsOf(const Form& form);
 // The window's pixels that painting an object may touch, which the painter holds it to.
-QRect pixelsOf(const UIObject& o);
+QRect pixelsOf(const UIObject& o, const WindowLook& look);
 // The pixels to paint again for one change of the form's record: the object's, and of a list
 // whose rows alone changed, those of the rows that are in view.
 QRegion damageOf(const view::Change& change, const FormWindow& widget);
-QRect windowRectOf(const Form& form);
+QRect windowRectOf(const Form& form, const Scale& scale);
 // A list object's scroll bar: there is one when its items do not fit.
 bool hasScrollBar(const UIObject& list);
 // Qt's style lays out the parts of a scroll bar from the top left corner of its option's

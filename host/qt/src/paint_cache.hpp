@@ -64,10 +64,11 @@ private:
     std::uint64_t clock_ = 0;
 };
 
-// A font as a design names it, and the resolution it is drawn at.
+// A font as the window draws it: its family, its size (the design's font in pixels, the
+// platform's in points), whether bold, and the resolution it is drawn at.
 struct FontKey {
     std::string family;
-    int points = 0;
+    double size = 0;
     bool bold = false;
     int dpi = 0;
     friend bool operator==(const FontKey&, const FontKey&) = default;
@@ -83,7 +84,9 @@ struct RowLook {
     bool current = false;
     QRgb highlight = 0;
     QRgb pen = 0;
-    int factor = 1;  // device pixels to a logical pixel
+    bool styled = false;  // the current item's highlight is the style's (the platform look)
+    int inset = 0;        // the text's distance from the row's ends
+    int factor = 1;       // device pixels to a logical pixel
     QImage::Format format = QImage::Format_Invalid;
     friend bool operator==(const RowLook&, const RowLook&) = default;
 };
@@ -156,7 +159,7 @@ inline std::size_t hashOf(const RowProbe& row) {
     const RowLook& l = row.look;
     std::size_t h = std::hash<std::string_view>()(row.text);
     for (std::size_t v : {std::size_t(l.current), std::size_t(l.background), std::size_t(l.pen),
-                          std::size_t(l.size.width()), std::size_t(l.font.points)})
+                          std::size_t(l.size.width()), std::size_t(l.font.size * 64)})
         h = h * 1000003u ^ v;
     return h;
 }

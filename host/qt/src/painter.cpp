@@ -8,12 +8,15 @@
 // (footprintOf): the pixels it may touch, to which the painter clips it, and whether it covers
 // its rectangle, which decides its background fill and where a paint may start. Rows are placed
 // by one function (listRowsOf) for painting and for the damage of changed rows, and drawn from
-// one look (rowLookOf), which is also the key of their pictures.
+// one look (rowLookOf), which is also the key of their pictures. Everything is drawn in the
+// window's look (window_look.hpp): its scale, style, palette, fonts and colours.
 #include <QFontMetrics>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QStyleOptionButton>
 #include <QStyleOptionFocusRect>
+#include <QStyleOptionFrame>
+#include <QStyleOptionViewItem>
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -29,40 +32,50 @@ namespace {
 
 QColor qcolor(Color c) { return QColor(c.r, c.g, c.b); }
 
-// Fonts are sized by the design scale, 20 twips to the point and 12 twips to the pixel, and
-// not by the screen's dots per inch. Qt turns a point size into pixels through the paint
-// device's logical DPI, so the point size given to Qt undoes that.
+// The design's fonts are sized by the window's scale, 20 twips to the point and 12 twips to the
+// pixel at the design scale, and not by the screen's dots per inch. Qt turns a point size into
+// pixels through the paint device's logical DPI, so the point size given to Qt undoes that. The
+// platform look draws every text in the window's font, bold where the design's is.
 class Fonts {
 public:
-    explicit Fonts(const QPaintDevice& device) : dpi_(device.logicalDpiY() > 0 ? device.logicalDpiY() : 96) {}
+    Fonts(const QPaintDevice& device, const WindowLook& look)
+        : dpi_(device.logicalDpiY() > 0 ? device.logicalDpiY() : 96), look_(look) {}
     int dpi() const { return dpi_; }
-    // A design's font as the keys of pictures name it: the font and the resolution it is drawn at.
-    FontKey keyOf(const Font& f) const { return {f.family, f.points, f.bold, dpi_}; }
+    // A font as the keys of pictures name it: the font and the resolution it is drawn at.
+    FontKey keyOf(const Font& f) const {
+        if (look_.platform()) return {look_.font.family().toStdString(), look_.font.pointSizeF(), f.bold, dpi_};
+        return {f.family, f.points * 20.0 / kTwipsPerPixel * look_.scale.factor(), f.bold, dpi_};
+    }
     const QFont& get(const Font& f) { return get(keyOf(f)); }
     const QFont& get(const FontKey& f) {
-        auto key = std::make_tuple(f.family, f.points, f.bold);
+        auto key = std::make_tuple(f.family, f.size, f.bold);
         auto it = cache_.find(key);
         if (it != cache_.end()) return it->second;
-        QFont font(qstring(f.family));
-        const double pixels = f.points * 20.0 / kTwipsPerPixel;
-        font.setPointSizeF(std::max(1.0, pixels * 72.0 / dpi_));
+        QFont font = look_.platform() ? look_.font : QFont(qstring(f.family));
+        if (!look_.platform()) font.setPointSizeF(std::max(1.0, f.size * 72.0 / dpi_));
         font.setBold(f.bold);
         return cache_.emplace(key, font).first->second;
     }
 
 private:
     int dpi_;
-    std::map<std::tuple<std::string, int, bool>, QFont> cache_;
+    const WindowLook& look_;
+    std::map<std::tuple<std::string, double, bool>, QFont> cache_;
 };
 
 // Pictures become images once. The runtime owns every picture a form shows, so the cache can
 // hold on to the pictures themselves: a key can never stand for a picture that has gone and
-// another that took its place. At a device pixel ratio above one they are enlarged by a whole
-// factor, nearest neighbour, so they are never blurred.
-const QImage& imageOf(const std::shared_ptr<const Picture>& picture, int factor) {
+// another that took its place. At the design scale and a device pixel ratio above one they are
+// enlarged by a whole factor, nearest neighbour, so they are never blurred; in a window of
+// another scale they are scaled smoothly to their place. In the platform look the pixels of the
+// design colour behind a picture are left out, so that what lies behind shows there.
+const QImage& imageOf(const std::shared_ptr<const Picture>& picture, QSize size, qreal ratio,
+                      std::optional<QRgb> key) {
     struct Entry {
         std::shared_ptr<const Picture> picture;
-        int factor = 0;
+        QSize size;
+        qreal ratio = 0;
+        std::optional<QRgb> key;
         QImage image;
     };
     static std::map<const Picture*, Entry> cache;
@@ -71,23 +84,37 @@ const QImage& imageOf(const std::shared_ptr<const Picture>& picture, int factor)
     if (cache.size() >= 64)
         std::erase_if(cache, [](const auto& kv) { return kv.second.picture.use_count() == 1; });
     Entry& e = cache[picture.get()];
-    if (e.factor != factor) {
-        QImage image(picture->width(), picture->height(), QImage::Format_RGB32);
+    if (e.picture != picture || e.size != size || e.ratio != ratio || e.key != key) {
+        QImage image(picture->width(), picture->height(), key ? QImage::Format_ARGB32 : QImage::Format_RGB32);
         for (int y = 0; y < picture->height(); ++y) {
             auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
             for (int x = 0; x < picture->width(); ++x) {
                 const Color c = picture->at(x, y);
-                line[x] = qRgb(c.r, c.g, c.b);
+                const QRgb rgb = qRgb(c.r, c.g, c.b);
+                line[x] = key && rgb == *key ? qRgba(0, 0, 0, 0) : rgb;
             }
         }
-        if (factor > 1) {
-            image = image.scaled(image.width() * factor, image.height() * factor, Qt::IgnoreAspectRatio,
-                                 Qt::FastTransformation);
-            image.setDevicePixelRatio(factor);
+        if (size == image.size()) {
+            const int factor = std::max(1, qRound(ratio));
+            if (factor > 1) {
+                image = image.scaled(image.width() * factor, image.height() * factor, Qt::IgnoreAspectRatio,
+                                     Qt::FastTransformation);
+                image.setDevicePixelRatio(factor);
+            }
+        } else {
+            image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                        .scaled((QSizeF(size) * ratio).toSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            image.setDevicePixelRatio(ratio);
         }
-        e = Entry{picture, factor, std::move(image)};
+        e = Entry{picture, size, ratio, key, std::move(image)};
     }
     return e.image;
+}
+
+// Where a picture is drawn: from the Bitmap's top left corner, its pixels being those of the
+// design scale.
+QRect pictureRectOf(const Picture& picture, Point at, const Scale& scale) {
+    return pixelRect(scale, at, Rect{0, 0, picture.width() * kTwipsPerPixel, picture.height() * kTwipsPerPixel});
 }
 
 // Where an object at page point `at` is placed, in the coordinates of what holds it: a page is the
@@ -98,7 +125,12 @@ Point placeOf(const UIObject& o, Point origin) {
 }
 
 // How far above and below its rectangle a caption's glyphs are allowed for: the font's size.
-int reachOf(const Font& f) { return (f.points * 20 + kTwipsPerPixel - 1) / kTwipsPerPixel; }
+int reachOf(const Font& f, const WindowLook& look) {
+    if (look.platform()) return look.fontPixels;
+    const long long twips = static_cast<long long>(f.points) * 20 * look.scale.permille();
+    const long long perPixel = static_cast<long long>(kTwipsPerPixel) * Scale::kDesign;
+    return static_cast<int>((twips + perPixel - 1) / perPixel);
+}
 
 // What painting an object does, as every part of the display reads it: the pixels it may touch
 // (its ink), within the clip of what holds it, and whether it paints every pixel of its rectangle
@@ -107,15 +139,16 @@ int reachOf(const Font& f) { return (f.points * 20 + kTwipsPerPixel - 1) / kTwip
 // the search for what covers a piece cannot disagree with the pixels. Most objects keep inside
 // their rectangle; a Text's one line of glyphs is not cut off at its rectangle and may reach
 // across its container and above and below by up to the font's size, and a Bitmap shows its whole
-// picture from its top left corner. A form and a group draw nothing of their own, and the faces
-// of push buttons, like the scroll bars of styles other than the classic one, are the style's to
-// draw as it likes.
+// picture from its top left corner (but a face that the platform look draws as the style's push
+// button, which keeps to its rectangle). A form and a group draw nothing of their own, and the
+// faces of push buttons, like the scroll bars of styles other than the classic one, are the
+// style's to draw as it likes.
 struct Footprint {
     QRect ink;
     bool covers = false;
 };
-Footprint footprintOf(const UIObject& o, Point at, const QRect& clip, bool classicStyle) {
-    const QRect r = pixelRect(at, o.rect());
+Footprint footprintOf(const UIObject& o, Point at, const QRect& clip, const WindowLook& window, bool classicStyle) {
+    const QRect r = pixelRect(window.scale, at, o.rect());
     const Look& look = o.look();
     Footprint f{r, !look.transparent};
     switch (o.objectClass()) {
@@ -123,10 +156,11 @@ Footprint footprintOf(const UIObject& o, Point at, const QRect& clip, bool class
         case ObjectClass::Box:
         case ObjectClass::Field: break;
         case ObjectClass::Bitmap:
-            if (look.picture) f.ink = r.united(QRect(r.topLeft(), QSize(look.picture->width(), look.picture->height())));
+            if (look.picture && !drawnAsStyleButton(o, window))
+                f.ink = r.united(pictureRectOf(*look.picture, at, window.scale));
             break;
         case ObjectClass::Text: {
-            const int reach = reachOf(look.font);
+            const int reach = reachOf(look.font, window);
             f.ink = QRect(clip.left(), r.top() - reach, clip.width(), r.height() + 2 * reach);
             break;
         }
@@ -162,6 +196,12 @@ Caption captionOf(const UIObject& o) {
     return {std::move(marked), flags | Qt::TextShowMnemonic};
 }
 
+// Where a caption's text is laid out in the window, for an object at page point `at`.
+QRect captionPixelsOf(const UIObject& o, Point at, const WindowLook& look) {
+    const Rect design = o.rect(), laid = captionRectOf(o, look);
+    return pixelRect(look.scale, Point(at.x() + laid.x - design.x, at.y() + laid.y - design.y), laid);
+}
+
 // A caption in its font and colour. The painter draws every caption with this, and so does the
 // window where it finds out how far a caption's glyphs reach.
 void drawCaption(QPainter& p, const QRect& r, const Caption& caption, const QFont& font, const QColor& pen) {
@@ -174,20 +214,34 @@ void drawCaption(QPainter& p, const QRect& r, const Caption& caption, const QFon
 void drawFocusMark(QPainter& p, const FormWindow& widget, const QRect& r) {
     QStyleOptionFocusRect opt;
     opt.initFrom(&widget);
+    // Styles that mark the focus only once the keyboard has moved it (Fusion) mark it wherever
+    // the runtime shows it: the form moves its own focus, which Qt never sees.
+    if (widget.look().platform()) opt.state |= QStyle::State_KeyboardFocusChange;
     opt.palette = widget.controlsPalette();
     opt.rect = r.adjusted(2, 2, -2, -2);
     opt.backgroundColor = widget.controlsPalette().color(QPalette::Window);
     widget.style()->drawPrimitive(QStyle::PE_FrameFocusRect, &opt, &p, &widget);
 }
 
-// Whether the object shows the focus mark of keyboard mode now.
+// Whether the object shows the focus mark now (keyboard mode, the platform look).
 bool showsFocusMark(const UIObject& o) { return view::showsFocus() && o.form().focusObject() == o; }
+
+// Whether an object's solid frame is drawn. In the platform look a frame around a caption of a
+// push button is the design's focus frame, whose place the style's focus mark on the button takes.
+bool showsFrame(const UIObject& o, const WindowLook& look) {
+    if (o.frameStyle() != FrameStyle::SolidFrame) return false;
+    if (!look.platform() || o.objectClass() != ObjectClass::Text) return true;
+    for (UIObject c = o.container(); c && c.objectClass() != ObjectClass::Form; c = c.container())
+        if (c.objectClass() == ObjectClass::Button) return false;
+    return true;
+}
 
 // Where a list object's rows lie in the window: the pixels they span (the list's, but for its
 // scroll bar, when it has one), its top row, and how many rows its height holds, the last one
 // even when only part of it shows. The painter and the damage of changed rows both place rows
 // by this.
 struct ListRows {
+    Scale scale;
     Point at;  // the list's top left corner on the page
     QRect area;
     LongInt top = 0;
@@ -196,14 +250,15 @@ struct ListRows {
     // Row `row` (from 0, the top row in view), cut off by the list's edge only where it is drawn.
     QRect row(LongInt row) const {
         const LongInt y = at.y() + row * kListItemHeight;
-        const int y0 = toPixels(y), y1 = toPixels(y + kListItemHeight);
+        const int y0 = scale.toPixels(y), y1 = scale.toPixels(y + kListItemHeight);
         return QRect(area.left(), y0, area.width(), y1 - y0);
     }
 };
 ListRows listRowsOf(const UIObject& list, Point at, const FormWindow& widget) {
     ListRows rows;
+    rows.scale = widget.look().scale;
     rows.at = at;
-    rows.area = pixelRect(at, list.rect());
+    rows.area = pixelRect(rows.scale, at, list.rect());
     if (hasScrollBar(list)) {
         rows.bar = scrollBarOf(list, widget);
         rows.area.setRight(rows.bar->at.x() - 1);
@@ -218,11 +273,20 @@ ListRows listRowsOf(const UIObject& list, Point at, const FormWindow& widget) {
 // the window keeps a picture of a row cannot leave out anything that the picture shows.
 RowLook rowLookOf(const UIObject& list, const FormWindow& widget, const Fonts& fonts, QSize size, bool current,
                   int factor, QImage::Format format) {
-    const Look& look = list.look();
-    const QPalette& palette = widget.palette();
-    const QColor pen = current ? palette.color(QPalette::Active, QPalette::HighlightedText) : qcolor(look.textColor);
-    return RowLook{size, fonts.keyOf(look.font), qcolor(look.color).rgb(), current,
-                   palette.color(QPalette::Active, QPalette::Highlight).rgb(), pen.rgb(), factor, format};
+    const WindowLook& look = widget.look();
+    // The design's look highlights with the window's own palette, as it always has.
+    const QPalette& palette = look.platform() ? look.palette : widget.palette();
+    const QColor pen = current ? palette.color(QPalette::Active, QPalette::HighlightedText) : textColourOf(list, look);
+    return RowLook{size,
+                   fonts.keyOf(list.look().font),
+                   backgroundOf(list, look).rgb(),
+                   current,
+                   palette.color(QPalette::Active, QPalette::Highlight).rgb(),
+                   pen.rgb(),
+                   look.platform(),
+                   look.scale.toPixels(2 * kTwipsPerPixel),
+                   factor,
+                   format};
 }
 
 // A row of a list over its background, which the list has painted: the highlight of the current
@@ -230,13 +294,28 @@ RowLook rowLookOf(const UIObject& list, const FormWindow& widget, const Fonts& f
 // own, or copied from a picture of it, and the pixels are those of a paint of the whole list.
 constexpr int kRowTextFlags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
 
-void drawRow(QPainter& p, const QRect& line, const RowLook& look, Fonts& fonts, const QString& text) {
+void drawRow(QPainter& p, const QRect& line, const RowLook& look, Fonts& fonts, const FormWindow& widget,
+             const QString& text) {
     p.save();
     p.setClipRect(line, Qt::IntersectClip);
-    if (look.current) p.fillRect(line, QColor::fromRgb(look.highlight));
+    if (look.current && look.styled) {
+        // The style's panel of a selected item of an item view, in the highlight that is part of
+        // the row's look.
+        QStyleOptionViewItem opt;
+        opt.initFrom(&widget);
+        opt.palette = widget.controlsPalette();
+        opt.palette.setColor(QPalette::Active, QPalette::Highlight, QColor::fromRgb(look.highlight));
+        opt.state = QStyle::State_Enabled | QStyle::State_Active | QStyle::State_Selected;
+        opt.rect = line;
+        opt.showDecorationSelected = true;
+        opt.viewItemPosition = QStyleOptionViewItem::OnlyOne;
+        widget.style()->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, &p, &widget);
+    } else if (look.current) {
+        p.fillRect(line, QColor::fromRgb(look.highlight));
+    }
     p.setFont(fonts.get(look.font));
     p.setPen(QColor::fromRgb(look.pen));
-    p.drawText(line.adjusted(2, 0, -2, 0), kRowTextFlags, text);
+    p.drawText(line.adjusted(look.inset, 0, -look.inset, 0), kRowTextFlags, text);
     p.restore();
 }
 
@@ -262,10 +341,12 @@ const QImage* imageUnder(QPainter& p) {
 struct Painter {
     QPainter& p;
     const FormWindow& widget;
+    const WindowLook& look;
     const ScrollBarPress& pressed;
     UIObject pressedButton;
     Fonts& fonts;
     int pictureFactor;
+    qreal ratio;  // device pixels to a logical pixel, as the device has it
     // Where rows and scroll bars are copied from, with the image they are copied into; null when
     // everything is drawn afresh.
     PaintCache* cache;
@@ -284,9 +365,11 @@ struct Painter {
     void object(const UIObject& o, Point at, const QRect& clip);
     void field(const UIObject& o, const QRect& r);
     void button(const UIObject& o, const QRect& r);
+    void bitmap(const UIObject& o, Point at, const QRect& r);
+    void styleButtonFace(const UIObject& o, const QRect& r);
     void list(const UIObject& o, Point at);
     void searchLine(const UIObject& o, const ListRows& rows);
-    void row(const QRect& line, const RowLook& look, std::string_view text);
+    void row(const QRect& line, const RowLook& rowLook, std::string_view text);
     void scrollBar(ScrollBar& bar);
     void frame(const UIObject& o, const QRect& r);
 };
@@ -300,14 +383,14 @@ void Painter::findCover(const UIObject& o, Point origin, const QRect& clip, std:
         const UIObject c = o.child(i);
         if (!c.visible()) continue;
         const Point at = placeOf(c, origin);
-        if (!pixelRect(at, c.rect()).contains(clip)) continue;
+        if (!pixelRect(look.scale, at, c.rect()).contains(clip)) continue;
         // What c holds is drawn after c itself.
         std::vector<UIObject> inside;
         findCover(c, at, clip, inside);
         if (!inside.empty()) {
             path = std::move(inside);
             path.push_back(c);
-        } else if (footprintOf(c, at, clip, widget.classicStyle()).covers) {
+        } else if (footprintOf(c, at, clip, look, widget.classicStyle()).covers) {
             path = {c};
         }
     }
@@ -329,25 +412,27 @@ void Painter::children(const UIObject& o, Point origin, const QRect& clip) {
 bool Painter::touchesPiece(const UIObject& o, Point at, const QRect& ink) {
     if (!piece.intersects(ink)) return false;
     if (!cache || o.objectClass() != ObjectClass::Text) return true;
-    const QRect r = pixelRect(at, o.rect());
-    const Look& look = o.look();
-    if (!look.transparent && piece.intersects(r.intersected(ink))) return true;
+    const QRect r = pixelRect(look.scale, at, o.rect());
+    const Look& design = o.look();
+    if (!design.transparent && piece.intersects(r.intersected(ink))) return true;
+    const QRect laid = captionPixelsOf(o, at, look);
     const Caption shown = captionOf(o);
     const String& value = shown.text;
-    const CaptionLook caption{r.size(), fonts.keyOf(look.font), shown.flags, pictureFactor, target->format()};
+    const CaptionLook caption{laid.size(), fonts.keyOf(design.font), shown.flags, pictureFactor, target->format()};
     const CaptionProbe probe{caption, value};
     const std::size_t hash = hashOf(probe);
     const QRect* glyphs = cache->captions.find(hash, probe);
     if (!glyphs) {
         // Drawn in white on black, with room for all of its line on either side and for as much
         // above and below as the ink allows.
-        const QFont& font = fonts.get(look.font);
-        const int side = QFontMetrics(font, p.device()).horizontalAdvance(qstring(value)) + reachOf(look.font);
-        const QPoint origin(side, reachOf(look.font));
-        QImage image = pictureFor(*target, r.size() + 2 * QSize(origin.x(), origin.y()), pictureFactor, fonts.dpi());
+        const QFont& font = fonts.get(design.font);
+        const int reach = reachOf(design.font, look);
+        const int side = QFontMetrics(font, p.device()).horizontalAdvance(qstring(value)) + reach;
+        const QPoint origin(side, reach);
+        QImage image = pictureFor(*target, laid.size() + 2 * QSize(origin.x(), origin.y()), pictureFactor, fonts.dpi());
         image.fill(Qt::black);
         QPainter ip(&image);
-        drawCaption(ip, QRect(origin, r.size()), shown, font, Qt::white);
+        drawCaption(ip, QRect(origin, laid.size()), shown, font, Qt::white);
         ip.end();
         image = image.convertToFormat(QImage::Format_RGB32);
         QRect reached;
@@ -364,16 +449,16 @@ bool Painter::touchesPiece(const UIObject& o, Point at, const QRect& ink) {
                           .translated(-origin);
         glyphs = &cache->captions.add(hash, TextKey<CaptionLook>{caption, value}, reached);
     }
-    return piece.intersects(glyphs->translated(r.topLeft()).intersected(ink));
+    return piece.intersects(glyphs->translated(laid.topLeft()).intersected(ink));
 }
 
 void Painter::object(const UIObject& o, Point at, const QRect& clip) {
     if (!coverReached && o == cover.front()) coverReached = true;
-    const Footprint f = footprintOf(o, at, clip, widget.classicStyle());
-    const QRect r = pixelRect(at, o.rect());
+    const Footprint f = footprintOf(o, at, clip, look, widget.classicStyle());
+    const QRect r = pixelRect(look.scale, at, o.rect());
     if (!coverReached) {
         children(o, at, clip.intersected(r));
-        if (o.frameStyle() == FrameStyle::SolidFrame) {
+        if (showsFrame(o, look)) {
             p.save();
             p.setClipRect(f.ink);
             frame(o, r);
@@ -382,16 +467,15 @@ void Painter::object(const UIObject& o, Point at, const QRect& clip) {
         return;
     }
     if (!touchesPiece(o, at, f.ink)) return;
-    const Look& look = o.look();
     p.save();
     // Nothing of an object lands outside its ink, which is what a change of it repaints.
     p.setClipRect(f.ink);
-    if (f.covers && o.objectClass() != ObjectClass::List) p.fillRect(r, qcolor(look.color));
+    if (f.covers && o.objectClass() != ObjectClass::List) p.fillRect(r, backgroundOf(o, look));
     switch (o.objectClass()) {
-        case ObjectClass::Bitmap:
-            if (look.picture) p.drawImage(r.topLeft(), imageOf(look.picture, pictureFactor));
+        case ObjectClass::Bitmap: bitmap(o, at, r); break;
+        case ObjectClass::Text:
+            drawCaption(p, captionPixelsOf(o, at, look), captionOf(o), fonts.get(o.look().font), textColourOf(o, look));
             break;
-        case ObjectClass::Text: drawCaption(p, r, captionOf(o), fonts.get(look.font), qcolor(look.textColor)); break;
         case ObjectClass::Field: field(o, r); break;
         case ObjectClass::Button: button(o, r); break;
         case ObjectClass::List: list(o, at); break;
@@ -403,7 +487,7 @@ void Painter::object(const UIObject& o, Point at, const QRect& clip) {
     p.restore();
     // What an object contains is drawn inside it, later objects over earlier ones.
     if (o.childCount() > 0) children(o, at, clip.intersected(r));
-    if (o.frameStyle() == FrameStyle::SolidFrame) {
+    if (showsFrame(o, look)) {
         p.save();
         p.setClipRect(f.ink);
         frame(o, r);
@@ -414,12 +498,52 @@ void Painter::object(const UIObject& o, Point at, const QRect& clip) {
 void Painter::field(const UIObject& o, const QRect& r) {
     const String value = o.value();
     if (!value.empty()) {
-        const Look& look = o.look();
-        p.setFont(fonts.get(look.font));
-        p.setPen(qcolor(look.textColor));
+        p.setFont(fonts.get(o.look().font));
+        p.setPen(textColourOf(o, look));
         p.drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, qstring(value));
     }
+    // In the platform look a list's field is the sunken frame of an item view around the list.
+    bool holdsList = false;
+    for (std::size_t i = 0; i < o.childCount(); ++i) holdsList = holdsList || o.child(i).objectClass() == ObjectClass::List;
+    if (look.platform() && holdsList) {
+        QStyleOptionFrame opt;
+        opt.initFrom(&widget);
+        opt.palette = widget.controlsPalette();
+        opt.state &= ~(QStyle::State_HasFocus | QStyle::State_MouseOver);
+        opt.state |= QStyle::State_Sunken;
+        opt.rect = r;
+        opt.frameShape = QFrame::StyledPanel;
+        opt.lineWidth = widget.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, &widget);
+        widget.style()->drawControl(QStyle::CE_ShapedFrame, &opt, &p, &widget);
+    }
     if (showsFocusMark(o)) drawFocusMark(p, widget, r);
+}
+
+void Painter::bitmap(const UIObject& o, Point at, const QRect& r) {
+    const std::shared_ptr<const Picture>& picture = o.look().picture;
+    if (drawnAsStyleButton(o, look)) return styleButtonFace(o, r);
+    if (!picture) return;
+    const QRect place = pictureRectOf(*picture, at, look.scale);
+    p.drawImage(place.topLeft(), imageOf(picture, place.size(), ratio, pictureKeyOf(o, look)));
+}
+
+// A face of an image button as the style's push button: raised, pressed (the face in reverse) or
+// disabled (the face dim), showing the face's characters.
+void Painter::styleButtonFace(const UIObject& o, const QRect& r) {
+    const TextFace& face = o.look().textFace;
+    QStyleOptionButton opt;
+    opt.initFrom(&widget);
+    opt.palette = widget.controlsPalette();
+    opt.state &= ~(QStyle::State_HasFocus | QStyle::State_MouseOver | QStyle::State_Enabled);
+    if (face.emphasis != TextFace::Emphasis::Dim) opt.state |= QStyle::State_Enabled;
+    else opt.palette.setCurrentColorGroup(QPalette::Disabled);
+    opt.state |= face.emphasis == TextFace::Emphasis::Reverse ? QStyle::State_Sunken : QStyle::State_Raised;
+    opt.rect = r;
+    opt.text = qstring(face.text);
+    const QFont& font = fonts.get(Font{});
+    p.setFont(font);
+    opt.fontMetrics = QFontMetrics(font, p.device());
+    widget.style()->drawControl(QStyle::CE_PushButton, &opt, &p, &widget);
 }
 
 void Painter::button(const UIObject& o, const QRect& r) {
@@ -435,7 +559,7 @@ void Painter::button(const UIObject& o, const QRect& r) {
 }
 
 void Painter::list(const UIObject& o, Point at) {
-    const Look& look = o.look();
+    const bool transparent = o.look().transparent;
     ListRows rows = listRowsOf(o, at, widget);
     const LongInt count = o.listCount();
     const LongInt selection = o.listSelection();
@@ -443,30 +567,38 @@ void Painter::list(const UIObject& o, Point at) {
     const LongInt filled = std::min(rows.shown, count - rows.top);
     // A picture of a row holds its background, so with pictures only the rest of the list is
     // filled; a transparent list shows what lies behind it, which no picture of a row holds.
-    const bool pictures = cache && !look.transparent;
-    if (!look.transparent) {
+    const bool pictures = cache && !transparent;
+    if (!transparent) {
         QRect empty = rows.area;
         if (pictures && filled > 0) empty.setTop(rows.row(filled).top());
-        if (!empty.isEmpty()) p.fillRect(empty, qcolor(look.color));
+        if (!empty.isEmpty()) p.fillRect(empty, backgroundOf(o, look));
     }
-    // The looks of the rows, plain and current, which are all of one size; the last row in view is
-    // cut off by the list's edge when only part of it shows.
-    const QSize size = rows.row(0).size();
+    // The looks of the rows, plain and current, one pair for each height of row: where a row is a
+    // fraction of a pixel over a whole number of them (a window not at the design scale), rows
+    // come in two heights. The last row in view is cut off by the list's edge when only part of
+    // it shows.
     const int factor = pictureFactor;
     const QImage::Format format = target ? target->format() : QImage::Format_Invalid;
-    const RowLook plain = rowLookOf(o, widget, fonts, size, false, factor, format);
-    const RowLook current = rowLookOf(o, widget, fonts, size, true, factor, format);
+    std::vector<std::pair<RowLook, RowLook>> looks;
+    const auto looksOf = [&](QSize size) -> const std::pair<RowLook, RowLook>& {
+        for (const auto& pair : looks)
+            if (pair.first.size == size) return pair;
+        return looks.emplace_back(rowLookOf(o, widget, fonts, size, false, factor, format),
+                                  rowLookOf(o, widget, fonts, size, true, factor, format));
+    };
+    looks.reserve(2);
     p.save();
     p.setClipRect(rows.area, Qt::IntersectClip);
     for (LongInt row = 0; row < filled; ++row) {
         const LongInt item = rows.top + row + 1;
         const QRect line = rows.row(row);
         if (!piece.intersects(line)) continue;
-        const RowLook& rowLook = item == selection ? current : plain;
+        const auto& pair = looksOf(line.size());
+        const RowLook& rowLook = item == selection ? pair.second : pair.first;
         if (pictures)
             this->row(line, rowLook, view::listItem(o, item));
         else
-            drawRow(p, line, rowLook, fonts, qstring(view::listItem(o, item)));
+            drawRow(p, line, rowLook, fonts, widget, qstring(view::listItem(o, item)));
     }
     // The focus is on the current item, or on the top row in view while none is current, so
     // that a list with no current item shows it too. The mark stays inside its row.
@@ -503,16 +635,22 @@ void Painter::searchLine(const UIObject& o, const ListRows& rows) {
     const QRect line = rows.row(currentOnLast ? 0 : shown - 1).intersected(rows.area);
     if (!piece.intersects(line)) return;
     const QFont& font = fonts.get(o.look().font);
+    // A tool tip's colours in the platform look.
+    const QPalette& palette = look.palette;
+    const QColor background = look.platform() ? palette.color(QPalette::Active, QPalette::ToolTipBase) : QColor(255, 255, 225);
+    const QColor text = look.platform() ? palette.color(QPalette::Active, QPalette::ToolTipText) : qcolor(colors::Black);
+    const QColor edge = look.platform() ? text : qcolor(colors::DarkGray);
     p.save();
     p.setClipRect(line, Qt::IntersectClip);
-    p.fillRect(line, QColor(255, 255, 225));
-    p.setPen(qcolor(colors::DarkGray));
+    p.fillRect(line, background);
+    p.setPen(edge);
     p.drawRect(line.adjusted(0, 0, -1, -1));
     p.setFont(font);
-    p.setPen(qcolor(colors::Black));
-    const QRect inside = line.adjusted(3, 0, -3, 0);
+    p.setPen(text);
+    const int margin = look.scale.toPixels(3 * kTwipsPerPixel);
+    const QRect inside = line.adjusted(margin, 0, -margin, 0);
     const QString counter = qstring(search.counter);
-    const int counterWidth = counter.isEmpty() ? 0 : QFontMetrics(font).horizontalAdvance(counter) + 6;
+    const int counterWidth = counter.isEmpty() ? 0 : QFontMetrics(font).horizontalAdvance(counter) + 2 * margin;
     p.drawText(inside, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, counter);
     p.drawText(inside.adjusted(0, 0, -counterWidth, 0), kRowTextFlags, QStringLiteral("Find: ") + qstring(search.text));
     p.restore();
@@ -520,22 +658,18 @@ void Painter::searchLine(const UIObject& o, const ListRows& rows) {
 
 // A row copied from the picture kept of it, made first where there is none. The picture holds
 // the row's background and what drawRow draws over it, from the look that is also its key.
-void Painter::row(const QRect& line, const RowLook& look, std::string_view text) {
-    if (line.size() != look.size) {
-        drawRow(p, line, look, fonts, qstring(text));
-        return;
-    }
-    const RowProbe probe{look, text};
+void Painter::row(const QRect& line, const RowLook& rowLook, std::string_view text) {
+    const RowProbe probe{rowLook, text};
     const std::size_t hash = hashOf(probe);
     const QImage* picture = cache->rows.find(hash, probe);
     if (!picture) {
         QImage image = pictureFor(*target, line.size(), pictureFactor, fonts.dpi());
         QPainter ip(&image);
         const QRect whole(QPoint(), line.size());
-        ip.fillRect(whole, QColor::fromRgb(look.background));
-        drawRow(ip, whole, look, fonts, qstring(text));
+        ip.fillRect(whole, QColor::fromRgb(rowLook.background));
+        drawRow(ip, whole, rowLook, fonts, widget, qstring(text));
         ip.end();
-        picture = &cache->rows.add(hash, TextKey<RowLook>{look, std::string(text)}, std::move(image));
+        picture = &cache->rows.add(hash, TextKey<RowLook>{rowLook, std::string(text)}, std::move(image));
     }
     p.drawImage(line.topLeft(), *picture);
 }
@@ -575,9 +709,10 @@ void Painter::scrollBar(ScrollBar& bar) {
 }
 
 void Painter::frame(const UIObject& o, const QRect& r) {
-    // 12 twips thick, which is one pixel at the design scale.
-    const int t = std::max(1, toPixels(kTwipsPerPixel) - toPixels(0));
-    const QColor c = qcolor(o.frameColor());
+    // 12 twips thick, which is one pixel at the design scale. The platform look draws it in the
+    // colour of text there.
+    const int t = std::max(1, look.scale.toPixels(kTwipsPerPixel) - look.scale.toPixels(0));
+    const QColor c = look.platform() ? textColourOf(o, look) : qcolor(o.frameColor());
     p.fillRect(QRect(r.left(), r.top(), r.width(), t), c);
     p.fillRect(QRect(r.left(), r.bottom() + 1 - t, r.width(), t), c);
     p.fillRect(QRect(r.left(), r.top(), t, r.height()), c);
@@ -606,8 +741,8 @@ std::vector<QRect> piecesOf(const QRegion& region) {
 
 }  // namespace
 
-QRect windowRectOf(const Form& form) {
-    return QRect(0, 0, toPixels(form.pageRect().width), toPixels(form.pageRect().height));
+QRect windowRectOf(const Form& form, const Scale& scale) {
+    return QRect(0, 0, scale.toPixels(form.pageRect().width), scale.toPixels(form.pageRect().height));
 }
 
 void paintForm(QPainter& p, const Form& form, const FormWindow& widget, const ScrollBarPress& pressed,
@@ -618,10 +753,11 @@ void paintForm(QPainter& p, const Form& form, const FormWindow& widget, const Sc
     // would not give the same pixels, and only an image has a known kind of pixels to copy into.
     const QImage* target = imageUnder(p);
     if (!target || ratio != factor) cache = nullptr;
-    Fonts fonts(*p.device());
-    const QRect window = windowRectOf(form);
+    const WindowLook& look = widget.look();
+    Fonts fonts(*p.device(), look);
+    const QRect window = windowRectOf(form, look.scale);
     for (const QRect& piece : piecesOf(region)) {
-        Painter painter{p, widget, pressed, form.pressedObject(), fonts, factor, cache, target, piece, {}, true};
+        Painter painter{p, widget, look, pressed, form.pressedObject(), fonts, factor, ratio, cache, target, piece, {}, true};
         const QRect clip = window.intersected(piece);
         painter.findCover(form.root(), Point(), clip, painter.cover);
         painter.coverReached = painter.cover.empty();
@@ -643,24 +779,24 @@ std::size_t captionsOf(const Form& form) {
     return captions;
 }
 
-QRect pixelsOf(const UIObject& o) {
+QRect pixelsOf(const UIObject& o, const WindowLook& look) {
     // The clip of each container on the way down, as the painter meets them.
     std::vector<UIObject> chain;
     for (UIObject c = o; c && c.objectClass() != ObjectClass::Form; c = c.container()) chain.push_back(c);
-    QRect clip = windowRectOf(o.form());
+    QRect clip = windowRectOf(o.form(), look.scale);
     Point at;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         at = placeOf(*it, at);
         // Where an object paints does not depend on the style, only whether it covers all of it.
-        if (*it == o) return footprintOf(o, at, clip, false).ink;
-        clip = clip.intersected(pixelRect(at, it->rect()));
+        if (*it == o) return footprintOf(o, at, clip, look, false).ink;
+        clip = clip.intersected(pixelRect(look.scale, at, it->rect()));
     }
     return {};
 }
 
 QRegion damageOf(const view::Change& change, const FormWindow& widget) {
     const UIObject& o = change.object;
-    const QRect ink = pixelsOf(o);
+    const QRect ink = pixelsOf(o, widget.look());
     const view::ChangedRows& changed = change.rows;
     // A list whose rows changed and nothing else needs only those of them that are in view, but
     // the focused list of keyboard mode, whose focus mark may move to its top row, and a list
@@ -689,7 +825,7 @@ ScrollBar scrollBarOf(const UIObject& list, const FormWindow& widget) {
     opt.subControls = QStyle::SC_All;
     opt.activeSubControls = QStyle::SC_None;
     const Point at = list.pagePosition();
-    const QRect r = pixelRect(at, list.rect());
+    const QRect r = pixelRect(widget.look().scale, at, list.rect());
     const int extent = std::min(r.width(), widget.style()->pixelMetric(QStyle::PM_ScrollBarExtent, &opt, &widget));
     bar.at = QPoint(r.right() + 1 - extent, r.top());
     opt.rect = QRect(0, 0, extent, r.height());

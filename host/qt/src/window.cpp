@@ -18,19 +18,6 @@
 
 namespace qx::qt {
 
-Point pagePointAt(QPointF pos) {
-    // A position on pixel k stands for the centre of that pixel (pagePointOf), which lies inside
-    // exactly the objects drawn on it. Positions between pixels, from a driver or a scaled
-    // screen, are kept to the twip.
-    return {static_cast<LongInt>(std::lround(pos.x() * kTwipsPerPixel)) + kTwipsPerPixel / 2,
-            static_cast<LongInt>(std::lround(pos.y() * kTwipsPerPixel)) + kTwipsPerPixel / 2};
-}
-
-QPointF windowPosOf(Point p) {
-    return {static_cast<double>(p.x() - kTwipsPerPixel / 2) / kTwipsPerPixel,
-            static_cast<double>(p.y() - kTwipsPerPixel / 2) / kTwipsPerPixel};
-}
-
 namespace {
 
 Qt::WindowFlags flagsFor(WindowFrame frame) {
@@ -42,25 +29,43 @@ Qt::WindowFlags flagsFor(WindowFrame frame) {
 
 }  // namespace
 
-FormWindow::FormWindow(QtDisplay::Core& core, Form form)
+FormWindow::FormWindow(QtDisplay::Core& core, Form form, const QScreen* screen)
     : QWidget(nullptr, flagsFor(form.frame())),
       core_(core),
       form_(std::move(form)),
       accessible_(std::make_unique<AccessibleForm>(*this)),
       cache_(rowsInView(form_), captionsOf(form_)) {
-    const Rect page = form_.pageRect();
-    // No sizing border: the client area is the page at the design scale, and stays so.
-    pageSize_ = QSize(toPixels(page.width), toPixels(page.height));
-    setFixedSize(pageSize_);
+    look_ = core_.lookFor(form_, screen);
+    applyLook();
     setWindowTitle(qstring(form_.title()));
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_DeleteOnClose, false);
-    if (core_.style) setStyle(core_.style.get());
-    setPalette(core_.palette);
     setCursor(Runtime::instance().mouseShape() == MouseShape::MouseWait ? Qt::WaitCursor : Qt::ArrowCursor);
     // What the form holds as it opens is the ground that later changes are told against.
     accessible_->update();
+}
+
+void FormWindow::applyLook() {
+    applyingLook_ = true;
+    // The design's look draws with the classic style and palette of the display; the platform
+    // look with the application's, which the window then inherits.
+    setStyle(look_.platform() ? nullptr : core_.style.get());
+    setPalette(look_.platform() ? QPalette() : core_.palette);
+    // No sizing border: the client area is the page at the window's scale, and stays so.
+    const Rect page = form_.pageRect();
+    pageSize_ = QSize(look_.scale.toPixels(page.width), look_.scale.toPixels(page.height));
+    setFixedSize(pageSize_);
+    applyingLook_ = false;
+}
+
+void FormWindow::followLook() {
+    if (!lookStale_ && look_.look == Runtime::instance().look()) return;
+    lookStale_ = false;
+    look_ = core_.lookFor(form_, screen());
+    applyLook();
+    cache_.clear();
+    windowDamage_ += rect();
 }
 
 void FormWindow::requestPaint() {
@@ -77,8 +82,10 @@ void FormWindow::requestPaint() {
 }
 
 void FormWindow::paintChanges() {
+    if (!paintPending_ || closing_ || !form_.isOpen()) return;
+    followLook();
     // A window not on the screen yet paints all of itself when it is shown.
-    if (!paintPending_ || closing_ || !form_.isOpen() || !isVisible()) return;
+    if (!isVisible()) return;
     const QRegion damage = changes();
     if (damage.isEmpty()) {
         // Changes that show nowhere, such as to an object of no size: there is nothing to paint,
@@ -141,7 +148,7 @@ void FormWindow::press(QMouseEvent* e, bool doubleClick) {
     core_.callback([&] {
         if (scrollBarPress(pos)) return;
         formPressed_ = true;
-        input::mousePress(form_, pagePointAt(pos), doubleClick);
+        input::mousePress(form_, pagePointAt(look_.scale, pos), doubleClick);
     });
     pressing_ = false;
     if (std::exchange(pressLost_, false)) losePress();
@@ -176,13 +183,13 @@ void FormWindow::mouseReleaseEvent(QMouseEvent* e) {
         return;
     }
     formPressed_ = pressLost_ = false;
-    core_.callback([&] { input::mouseRelease(form_, pagePointAt(pos)); });
+    core_.callback([&] { input::mouseRelease(form_, pagePointAt(look_.scale, pos)); });
 }
 
 void FormWindow::releaseScrollBar() {
     onScrollBar_ = false;
     scrollPart_ = QStyle::SC_None;
-    if (scrollList_) windowChanged(pixelsOf(scrollList_));
+    if (scrollList_) windowChanged(pixelsOf(scrollList_, look_));
     scrollList_ = UIObject();
 }
 
@@ -216,7 +223,7 @@ void FormWindow::wheelEvent(QWheelEvent* e) {
     const QPointF pos = e->position();
     const int delta = e->angleDelta().y();
     core_.callback([&] {
-        UIObject list = input::hitTest(form_, pagePointAt(pos));
+        UIObject list = input::hitTest(form_, pagePointAt(look_.scale, pos));
         while (list && list.objectClass() != ObjectClass::List) list = list.container();
         if (!list || !hasScrollBar(list)) return;
         // Fine-grained wheels send parts of a notch; whole notches scroll, the rest is kept.
@@ -292,6 +299,14 @@ void FormWindow::changeEvent(QEvent* e) {
             this, [this] { if (!closing_) accessible_->tellFocusAgain(); }, Qt::QueuedConnection);
     // The pictures of scroll bars were drawn by the style that goes.
     if (e->type() == QEvent::StyleChange) cache_.clear();
+    // In the platform look the window follows the application's style, palette and font, which
+    // follow the desktop's, as they change.
+    const bool lookChanged = e->type() == QEvent::StyleChange || e->type() == QEvent::PaletteChange ||
+                             e->type() == QEvent::FontChange;
+    if (lookChanged && look_.platform() && !applyingLook_) {
+        lookStale_ = true;
+        requestPaint();
+    }
 }
 
 void FormWindow::keepState() {
@@ -332,7 +347,7 @@ void FormWindow::comeBack() {
 }
 
 bool FormWindow::scrollBarPress(QPointF pos) {
-    UIObject list = input::hitTest(form_, pagePointAt(pos));
+    UIObject list = input::hitTest(form_, pagePointAt(look_.scale, pos));
     if (!list || list.objectClass() != ObjectClass::List || !hasScrollBar(list)) return false;
     const ScrollBar bar = scrollBarOf(list, *this);
     const QPoint at = pos.toPoint() - bar.at;
@@ -357,7 +372,7 @@ bool FormWindow::scrollBarPress(QPointF pos) {
         default: break;
     }
     // The pressed part is drawn sunken until the release.
-    windowChanged(pixelsOf(list));
+    windowChanged(pixelsOf(list, look_));
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "qx/display.hpp"
+#include "qx/runtime.hpp"
 #include "text.hpp"
 #include "tty.hpp"
 
@@ -11,7 +12,11 @@ namespace qx::terminal {
 
 namespace {
 
+// The terminal's colour nearest to a design's colour: its green, red or blue, or its own
+// foreground. In the platform look everything is in the terminal's own colours, as its palette
+// has them, and state shows in bold, reverse, dim and underline only.
 int colourOf(Color c) {
+    if (Runtime::instance().look() == DisplayLook::Platform) return kDefaultColour;
     if (c.g > c.r && c.g > c.b) return kGreen;
     if (c.r > c.g && c.r > c.b) return kRed;
     if (c.b > c.r && c.b > c.g) return kBlue;

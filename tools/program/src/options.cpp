@@ -15,6 +15,8 @@ const std::vector<OptionSpec>& commonOptions() {
     static const std::vector<OptionSpec> common{
         {"--display", displayNames("|"),
          "show the forms in windows (qt), in this terminal (terminal) or nowhere (headless, with --script)"},
+        {"--look", "design|platform",
+         "draw the forms as designed (design, the default) or in the desktop's style, colours and fonts (platform)"},
         {"--script", "FILE", "play the user with the script FILE"},
         {"--alias", "NAME=DIR", "paths :NAME:... name modules in the folder DIR (may be repeated)"},
         {"--help", "", "print this help and exit", "-h"},
@@ -107,6 +109,10 @@ Options parseOptions(const std::vector<OptionSpec>& own, int argc, char** argv, 
                 usageError("--display takes " + names + ", not '" + value + "'");
             }
             o.display = std::move(value);
+        } else if (spec->name == "--look") {
+            if (value == "design") o.look = DisplayLook::Design;
+            else if (value == "platform") o.look = DisplayLook::Platform;
+            else usageError("--look takes design or platform, not '" + value + "'");
         } else if (spec->name == "--script") {
             o.script = std::move(value);
         } else {

@@ -166,6 +166,8 @@ int Session::setUp(int argc, char** argv) {
     Runtime& rt = Runtime::instance();
     rt.setAlias("QX_Utils", Runtime::defaultModuleFolder());
     for (auto& [alias, folder] : options_.aliases) rt.setAlias(alias, folder);
+    // The look asked for on the command line is the user's, as QX_LOOK is.
+    if (options_.look) rt.setUserLook(*options_.look);
 
     // The script is read whole before anything opens, so a bad line stops the run at once.
     script::Script lines;

@@ -4,6 +4,7 @@
 // through real Qt input events (QtDriver).
 #pragma once
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,20 +23,53 @@ namespace qx::qt {
 // pixel ratio.
 inline constexpr LongInt kTwipsPerPixel = 12;
 
-// The pixel edge nearest to a page coordinate in twips (an edge halfway between two pixel
+// How a window maps the page's twips to its pixels: the design scale times a factor, in
+// thousandths (1000, the design scale, is 12 twips to the pixel). A window is drawn at another
+// factor where the design would not fit its screen, or where the platform look's fonts need more
+// room than the design gives its text.
+//
+// toPixels gives the pixel edge nearest to a page coordinate (an edge halfway between two pixel
 // edges goes to the lower one). Every edge of every object is rounded this way on its own, so
 // neighbours meet without gaps, and a pixel is drawn as part of an object exactly when the
 // pixel's centre (pagePointOf) lies inside the object's twips, which is where a click on that
 // pixel lands.
-constexpr int toPixels(LongInt twips) {
-    const LongInt t = twips + kTwipsPerPixel / 2 - 1;
-    return static_cast<int>(t >= 0 ? t / kTwipsPerPixel : -((-t + kTwipsPerPixel - 1) / kTwipsPerPixel));
-}
+class Scale {
+public:
+    static constexpr int kDesign = 1000;
+    constexpr Scale() = default;
+    constexpr explicit Scale(int permille) : permille_(permille > 0 ? permille : kDesign) {}
+    constexpr int permille() const { return permille_; }
+    constexpr double factor() const { return permille_ / double(kDesign); }
 
-// The page point, in twips, at the centre of logical pixel (x, y).
-constexpr Point pagePointOf(int x, int y) {
-    return {x * kTwipsPerPixel + kTwipsPerPixel / 2, y * kTwipsPerPixel + kTwipsPerPixel / 2};
-}
+    constexpr int toPixels(LongInt twips) const {
+        const long long d = static_cast<long long>(kTwipsPerPixel) * kDesign;
+        return static_cast<int>(floorDiv(static_cast<long long>(twips) * permille_ + d / 2 - 1, d));
+    }
+    // The page point, in twips, at the centre of pixel (x, y): its twips rounded down, which keeps
+    // it inside exactly the objects drawn on the pixel.
+    constexpr Point pagePointOf(int x, int y) const { return {centreOf(x), centreOf(y)}; }
+    // The page coordinate, in twips, that a window position stands for: pixel k's position k
+    // stands for its centre, and positions between pixels (from a driver, or on a screen that Qt
+    // scales) are kept to the twip.
+    LongInt twipsAt(double pixels) const {
+        return static_cast<LongInt>(std::floor((pixels + 0.5) * kTwipsPerPixel * kDesign / permille_ + 1e-6));
+    }
+    // Where a driver puts an event so that twipsAt gives back exactly `twips`.
+    double pixelsAt(LongInt twips) const { return double(twips) * permille_ / (kTwipsPerPixel * kDesign) - 0.5; }
+
+    friend constexpr bool operator==(Scale, Scale) = default;
+
+private:
+    static constexpr long long floorDiv(long long a, long long b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+    constexpr LongInt centreOf(int pixel) const {
+        return static_cast<LongInt>(floorDiv((2LL * pixel + 1) * kTwipsPerPixel * kDesign / 2, permille_));
+    }
+    int permille_ = kDesign;
+};
+
+// The same at the design scale.
+constexpr int toPixels(LongInt twips) { return Scale().toPixels(twips); }
+constexpr Point pagePointOf(int x, int y) { return Scale().pagePointOf(x, y); }
 
 // Whether Qt can open windows in this process: a platform is named (QT_QPA_PLATFORM) or a display
 // server answers. Call it before constructing the QApplication, since Qt aborts the process when
@@ -64,8 +98,10 @@ public:
     void setOpenerWindow(QWidget* window);
 
 
-    // The window of an open form, or null.
+    // The window of an open form, or null, and how it maps the page's twips to its pixels (the
+    // design scale where it has none).
     QWidget* window(const Form& form) const;
+    Scale scale(const Form& form) const;
     // The form's window painted whole and afresh, as it shows once every change is painted; a
     // null image when the form has no window. Painting it is not a paint of the window.
     QImage picture(const Form& form) const;

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "qx/runtime.hpp"
 #include "qx/script/stop.hpp"
 #include "qx/script/user.hpp"
 
@@ -36,6 +37,7 @@ struct OptionSpec {
 struct Options {
     std::vector<std::pair<std::string, std::string>> aliases;  // --alias NAME=DIR
     std::string display;                                        // --display headless|qt
+    std::optional<DisplayLook> look;                            // --look design|platform
     std::string script;                                         // --script FILE
     std::vector<std::string> arguments;                         // the positional arguments
     std::vector<std::pair<std::string, std::string>> given;
