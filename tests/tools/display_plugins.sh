@@ -4,7 +4,7 @@
 # display's plug-in. (The Qt display's own tests run qxpick and the other programs with --display qt.)
 # Nor does any file of the toolkit that it maps set C++'s standard streams up: with GCC 12's
 # library, each file that includes <iostream> does so as it is loaded, with every facet of their
-# locale, which brings about 200 KB of the C++ library's code into memory (docs/performance.md).
+# locale, which brings hundreds of KB of the C++ library's code into memory (docs/performance.md).
 #
 # Usage: display_plugins.sh <qxpick> <qx_in_pty>
 set -uo pipefail
