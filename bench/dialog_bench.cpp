@@ -3,6 +3,8 @@
 // trip, the filled dialog's first paint, and the heap that two full lists hold.
 #include <malloc.h>
 
+#include <chrono>
+
 #include "bench.hpp"
 #include "qx/headless.hpp"
 #include "qx/input.hpp"
@@ -146,6 +148,35 @@ void paintTwoLists(benchmark::State& state, Screen& screen, Texts t, std::size_t
     bool ok = true;
     for (auto _ : state) ok = screen.paintObjects(d.form, {d.available, d.selected}) && ok;
     if (!ok) state.SkipWithError("the display cannot paint objects on their own");
+}
+
+// The paint after each move, and then a paint of the two lists' whole rectangles as that move left
+// them, each timed on its own: both paint the same rows and scroll bars and meet the same load, so
+// each repetition gives its own ratio, in the counters "ours" and "reference" (seconds per paint).
+void movePaintTurns(benchmark::State& state, Screen& screen, Texts t, std::size_t n) {
+    using Clock = std::chrono::steady_clock;
+    Dialog d(state, screen);
+    d.fill(sortedItems(n, t), {});
+    Clock::duration moved{}, rectangles{};
+    bool forth = true;
+    bool ok = true;
+    for (auto _ : state) {
+        highlightTop(d, forth, ok);
+        const LongInt before = view::paintCount(d.form);
+        d.click(d.form[forth ? "Add_Button" : "Remove_Button"]);
+        const Clock::time_point start = Clock::now();
+        screen.paint();
+        const Clock::time_point painted = Clock::now();
+        ok = view::paintCount(d.form) > before && screen.paintObjects(d.form, {d.available, d.selected}) && ok;
+        rectangles += Clock::now() - painted;
+        moved += painted - start;
+        ok = ok && d.selected.listCount() == (forth ? 1 : 0);
+        forth = !forth;
+    }
+    if (!ok) state.SkipWithError("a move or a paint of the lists did not happen");
+    const double paints = static_cast<double>(state.iterations());
+    state.counters["ours"] = std::chrono::duration<double>(moved).count() / paints;
+    state.counters["reference"] = std::chrono::duration<double>(rectangles).count() / paints;
 }
 
 // Select All, Remove All or Swap from the two halves, by a click on the command's button.
@@ -315,6 +346,9 @@ void registerDialogBenchmarks(const std::string& prefix, ScreenFactory factory, 
                     on([t, n](benchmark::State& s, Screen& sc) { move(s, sc, t, n, MoveTimed::PaintOnly); }));
                 add(benchName(prefix + "/paint_two_lists", t, n),
                     on([t, n](benchmark::State& s, Screen& sc) { paintTwoLists(s, sc, t, n); }));
+                if (n == kGoalSize)
+                    add(benchName(prefix + "/move_paint_turns", t, n),
+                        on([t, n](benchmark::State& s, Screen& sc) { movePaintTurns(s, sc, t, n); }));
             }
             for (const auto& [name, button] : {std::pair{"select_all", "Select_All"},
                                                std::pair{"remove_all", "Remove_All"}, std::pair{"swap", "Swap"}})

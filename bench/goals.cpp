@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <iostream>
 #include <tuple>
+#include <utility>
 
 #include "items.hpp"
 #include "json.hpp"
@@ -35,14 +36,27 @@ std::vector<Goal> makeGoals() {
     for (Texts t : kTexts) {
         const std::string in = std::string(" (") + std::string(textsName(t)) + ")";
         const auto ref = [&](const char* family) { return std::vector<std::string>{benchName(family, t, n)}; };
-        g.push_back({"item move with paint vs Batched QListWidget move, both viewports painted" + in,
-                     time(action("move", t, n)), {time(ref("qt/move_batched"))}, 0.5});
+        // The move against Qt's lists, each timed until both lists show what they hold, the
+        // scroll area being the fastest; and against the Batched QListWidget's first paint,
+        // which comes before it has laid out more than a batch.
+        for (const auto& [family, what] : {std::pair{"qt/move_scroll_area", "a scroll area painting its rows"},
+                                           std::pair{"qt/move_listview", "QListView over a vector model"},
+                                           std::pair{"qt/move_listwidget", "QListWidget"}})
+            g.push_back({std::string("item move with paint vs ") + what + " move, shown finished" + in,
+                         time(action("move", t, n)), {time(ref(family))}, 0.25});
+        g.push_back({"item move with paint vs Batched QListWidget move to its first paint (stops early)" + in,
+                     time(action("move", t, n)), {time(ref("qt/move_batched_first_paint"))}, 1});
         g.push_back({"item move with paint vs 3 vector copies" + in, time(action("move", t, n)),
                      {time(ref("ref/vector_copy"), 3)}, 4});
+        // What the memory system allows: the same erase and insert on plain 24-byte values.
+        g.push_back({"item move headless vs erase and sorted insert of 24-byte values" + in,
+                     time(ref("headless/move")), {time(ref("ref/move_flat"))}, 3});
         for (const char* command : {"select_all", "remove_all"}) {
             const std::string c = command;
             g.push_back({c + " on 2 x 16,383 with paint vs QListWidgets in bulk" + in, time(action(c, t, n)),
                          {time(ref("qt/bulk_merge"))}, 0.5});
+            g.push_back({c + " on 2 x 16,383 with paint vs QListViews with a model reset" + in, time(action(c, t, n)),
+                         {time(ref("qt/model_reset_merge"))}, 0.5});
             g.push_back({c + " on 2 x 16,383 with paint vs QListWidgets one by one" + in, time(action(c, t, n)),
                          {time(ref("qt/one_by_one_merge"))}, 1, C::Below});
             g.push_back({c + " on 2 x 16,383 with paint vs implied copies and merge" + in, time(action(c, t, n)),
@@ -50,31 +64,38 @@ std::vector<Goal> makeGoals() {
         }
         g.push_back({"swap on 2 x 16,383 with paint vs QListWidgets in bulk" + in, time(action("swap", t, n)),
                      {time(ref("qt/bulk_swap"))}, 0.5});
+        g.push_back({"swap on 2 x 16,383 with paint vs QListViews with a model reset" + in, time(action("swap", t, n)),
+                     {time(ref("qt/model_reset_swap"))}, 0.5});
         g.push_back({"swap on 2 x 16,383 with paint vs QListWidgets one by one" + in, time(action("swap", t, n)),
                      {time(ref("qt/one_by_one_swap"))}, 1, C::Below});
         g.push_back({"swap on 2 x 16,383 with paint vs implied copies" + in, time(action("swap", t, n)),
                      {time(ref("ref/swap_lists"))}, 4});
-        // Absolute limits: the dialog's paint when nothing changed, in seconds, and the paint that
-        // follows a move against a paint of just the two lists' rectangles.
+        // The dialog's paint when nothing changed, in seconds; and the paint that follows a move
+        // against a paint of just the two lists' rectangles as it left them, the two taking turns.
         g.push_back({"repaint of the dialog in which nothing changed, in seconds" + in,
                      time(ref("qtdisplay/paint_unchanged")), {}, 50e-6});
-        g.push_back({"paint after an item move vs a paint of the two lists' rectangles" + in,
-                     time(ref("qtdisplay/move_paint")), {time(ref("qtdisplay/paint_two_lists"))}, 1});
+        {
+            const std::vector<std::string> turns = ref("qtdisplay/move_paint_turns");
+            g.push_back({"paint after an item move vs a paint of the two lists' rectangles, taking turns" + in,
+                         counter(turns, "ours"), {counter(turns, "reference")}, 1, C::AtMost, true});
+        }
         // A search line's keystroke is seen at once when it and its paint fit in one frame at 60 Hz.
         g.push_back({"search keystroke with paint in a list of 32,767, in seconds" + in,
                      time(action("search_keystroke", t, n)), {}, 1.0 / 60});
         g.push_back({"open dialog with 2 x 16,383 to first paint vs tuned QListWidget dialog" + in,
                      time(action("open_to_first_paint", t, n)), {time(ref("qt/dialog_tuned"))}, 0.5});
-        g.push_back({"qx_mergeArrays vs std::merge" + in, time(ref("lib/mergeArrays")), {time(ref("ref/std_merge"))},
-                     1.3});
-        g.push_back({"qx_listToArray vs vector copy" + in, time(ref("lib/listToArray")),
-                     {time(ref("ref/vector_copy"))}, 1.5});
-        g.push_back({"qx_arrayToList replace vs vector copy" + in, time(ref("lib/arrayToList_replace")),
-                     {time(ref("ref/vector_copy"))}, 1.5});
+        // The library's routines against their references, the two taking turns in each repetition.
+        const auto turns = [&](std::string title, const char* routine, double limit) {
+            const std::vector<std::string> both = ref(routine);
+            g.push_back({std::move(title) + ", taking turns" + in, counter(both, "ours"), {counter(both, "reference")},
+                         limit, C::AtMost, true});
+        };
+        turns("qx_mergeArrays vs std::merge", "turns/mergeArrays", 1.3);
+        turns("qx_listToArray vs vector copy", "turns/listToArray", 1.5);
+        turns("qx_arrayToList replace vs vector copy", "turns/arrayToList_replace", 1.5);
         // Merging into a list copies as many items as the merged result holds: std::merge of the
         // same halves is the vector doing the same.
-        g.push_back({"qx_arrayToList merge vs std::merge of the same halves" + in,
-                     time(ref("lib/arrayToList_merge")), {time(ref("ref/std_merge"))}, 3});
+        turns("qx_arrayToList merge vs std::merge of the same halves", "turns/arrayToList_merge", 3);
         const std::vector<std::string> memory = ref("memory/two_full_lists");
         g.push_back({"heap of two full lists (2 x 16,383) vs the same strings in two vectors" + in,
                      counter(memory, "heap_bytes"), {counter(memory, "vector_heap_bytes")}, 2});
@@ -218,6 +239,17 @@ std::vector<Verdict> judge() {
         }
         if (goal.reference.empty()) {
             v.ratio = v.ours;
+        } else if (goal.paired) {
+            std::vector<double> reference, ratios;
+            std::string ignored;
+            samplesOf(goal.reference.front(), reference, ignored);
+            if (reference.size() != ours.size() ||
+                std::any_of(reference.begin(), reference.end(), [](double r) { return r <= 0; })) {
+                out.push_back(v);
+                continue;
+            }
+            for (std::size_t i = 0; i < ours.size(); ++i) ratios.push_back(ours[i] / reference[i]);
+            v.ratio = spreadOf(ratios);
         } else if (v.reference.low > 0) {
             v.ratio = {v.ours.median / v.reference.median, v.ours.low / v.reference.high,
                        v.ours.high / v.reference.low};
@@ -277,7 +309,8 @@ void TableReporter::Finalize() {
             out << line;
             continue;
         }
-        const bool counted = !g.ours.counter.empty();
+        // A paired goal's counters are seconds.
+        const bool counted = !g.ours.counter.empty() && !g.paired;
         std::string verdict = outcomeName(v.outcome);
         if (v.outcome == Outcome::Missed && g.compare != Goal::Compare::Exactly && g.limit > 0) {
             char by[48];

@@ -40,6 +40,9 @@ struct Goal {
     std::vector<Term> reference;
     double limit = 1;
     Compare compare = Compare::AtMost;
+    // Ours and the one reference are counters of the same repetitions, which took turns with
+    // both: the ratio and its spread are then those of each repetition's own ratio.
+    bool paired = false;
 };
 
 enum class Outcome { NotRun, Met, Missed, TooClose };
@@ -49,7 +52,8 @@ struct Verdict {
     std::string oursName;
     Spread ours, reference;
     // Ours divided by the reference: the ratio of the medians, and the ratios that the quartiles
-    // allow at either end. Without a reference, ours itself.
+    // allow at either end; for a paired goal, the median and quartiles of the repetitions' ratios.
+    // Without a reference, ours itself.
     Spread ratio;
     Outcome outcome = Outcome::NotRun;
 };

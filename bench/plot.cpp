@@ -28,13 +28,19 @@ std::vector<Panel> panels() {
                       {std::string("qtdisplay/") + action, std::string("headless/") + action}};
     };
     return {
-        {"item move", {ours("move"), {"Batched QListWidget", "#2471a3", {"qt/move_batched"}},
-                       {"vector erase and insert", "#1e8449", {"ref/move"}}}},
+        {"item move",
+         {ours("move"), {"scroll area painting its rows", "#2471a3", {"qt/move_scroll_area"}},
+          {"QListWidget, shown finished", "#7d3c98", {"qt/move_listwidget"}},
+          {"Batched QListWidget to its first paint", "#a6acaf", {"qt/move_batched_first_paint"}},
+          {"24-byte values, erase and insert", "#1e8449", {"ref/move_flat"}}}},
         {"Select All", {ours("select_all"), {"QListWidgets in bulk", "#2471a3", {"qt/bulk_merge"}},
+                        {"QListViews, model reset", "#7d3c98", {"qt/model_reset_merge"}},
                         {"vector copies and merge", "#1e8449", {"ref/merge_lists"}}}},
         {"Remove All", {ours("remove_all"), {"QListWidgets in bulk", "#2471a3", {"qt/bulk_merge"}},
+                        {"QListViews, model reset", "#7d3c98", {"qt/model_reset_merge"}},
                         {"vector copies and merge", "#1e8449", {"ref/merge_lists"}}}},
         {"Swap Lists", {ours("swap"), {"QListWidgets in bulk", "#2471a3", {"qt/bulk_swap"}},
+                        {"QListViews, model reset", "#7d3c98", {"qt/model_reset_swap"}},
                         {"vector copies", "#1e8449", {"ref/swap_lists"}}}},
     };
 }

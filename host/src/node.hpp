@@ -248,6 +248,10 @@ void setCount(Node* n, LongInt count);
 void select(Node* n, LongInt pos);  // an item, 1..count, or none: scrolled into view
 void writeCurrent(Node* n, Text v);  // the current item, which there must be
 void setScroll(Node* n, Point p);
+// The whole-list writes of UIObject, with its checks of positions and counts.
+void eraseItem(Node* n, LongInt pos);
+void insertItem(Node* n, LongInt pos, Text t);
+void replaceItems(Node* n, LongInt first, LongInt count, std::vector<Text> texts);
 
 // Handles and nodes, for the runtime only: a UIObject hides its node from everyone else.
 struct Access {

@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <span>
 #include <string_view>
-#include <type_traits>
 
 #include "item_range.hpp"
-#include "merge_arrays.hpp"
 #include "qx/runtime.hpp"
 
 namespace qx::utils {
@@ -32,9 +31,9 @@ bool equalsFolded(std::string_view text, std::string_view folded) {
 
 SmallInt position(LongInt n) { return SmallInt(static_cast<std::int16_t>(n)); }
 
-// Where a list stood before a routine went through its items one by one, making each current:
-// its current item and its scroll position. A routine that only read the items puts both back
-// as they were; one that changed them puts both back within what the list holds now.
+// Where a list stood before a routine read or rewrote its items: its current item and its scroll
+// position. A routine that only read the items puts both back as they were; one that changed them
+// puts both back within what the list holds now.
 struct ListPlace {
     LongInt position;
     Point scroll;
@@ -54,84 +53,55 @@ struct ListPlace {
     }
 };
 
-// The current item's text, made right where it is to stay: emplace_back constructs its element
-// from this conversion's result directly, so each item is copied once and never moved after.
-// Read into the caller's array it becomes a String; read into the library's own arrays it stays
-// the list's Text, which costs a copy of 24 bytes and never a string.
-template <class Item>
-struct CurrentItem {
-    const UIObject& list;
-    operator Item() const {  // NOLINT: converts on purpose
-        if constexpr (std::is_same_v<Item, Text>)
-            return list.listText();
-        else
-            return list.listValue();
-    }
-};
-
-// Writes the items into the list one by one through its current item. The counter is LongInt
-// even though positions are SmallInt: a 16-bit counter would wrap right after item 32,767.
-// A const array (the caller's Strings) is copied in; the library's own Texts are moved.
-template <class Items>
-void writeItems(UIObject& list, Items& items) {
-    const LongInt count = static_cast<LongInt>(items.size());
-    list.setListCount(count);
-    for (LongInt n = 1; n <= count; ++n) {
-        list.setListSelection(n);
-        list.setListValue(detail::take(items[static_cast<std::size_t>(n - 1)]));
-    }
+// The routines read and write a list as a whole, but what they leave behind is what reading or
+// writing it through its current item left: each item made current in turn, from the first to
+// `last`, which scrolled the list over them. Making the first item current and then the last
+// leaves the list where that walk left it, and notes the same rows in its form's record (every
+// row once it scrolled, else those it passed), so that the current item and scroll afterwards,
+// and what a display repaints, stay what they were. Nothing when `last` is 0.
+void passOver(UIObject& list, LongInt last) {
+    if (last < 1) return;
+    list.setListSelection(1);
+    list.setListSelection(last);
 }
 
-// Writes the items as writeItems does, leaving out the one at index `skip` (from 0), without
-// first closing the gap in the array: that would move every later item once more.
-void writeItemsWithout(UIObject& list, Texts& items, std::size_t skip) {
-    const LongInt count = static_cast<LongInt>(items.size()) - 1;
-    list.setListCount(count);
-    for (LongInt n = 1; n <= count; ++n) {
-        const auto i = static_cast<std::size_t>(n - 1);
-        list.setListSelection(n);
-        list.setListValue(std::move(items[i < skip ? i : i + 1]));
-    }
+// The new items of a list: the caller's Strings as texts, or texts as they are.
+Texts textsOf(const std::vector<String>& items) {
+    Texts out;
+    out.reserve(items.size());
+    for (const String& s : items) out.emplace_back(s);
+    return out;
 }
 
-// Writes the merge of the two arrays as writeItems would write the array that mergeInto makes of
-// them, item for item in the same order, but straight into the list: the items travel once
-// instead of twice, and no third array is built. Only the front items are compared, byte by byte
-// as std::string compares; on a tie the second array's item goes first, as in mergeInto. A merge
-// past the range comes out empty there, and so it empties the list here too. The result is the
-// position at which the second array's first item went, 0 when it has none.
+// qx_mergeArrays, into a list's new items: only the front items are compared, byte by byte as
+// std::string compares, and on a tie the second input's item goes first.
 template <class Items1, class Items2>
-LongInt writeMerged(UIObject& list, Items1& s1, Items2& s2) {
-    const std::int64_t total = static_cast<std::int64_t>(s1.size()) + static_cast<std::int64_t>(s2.size());
-    if (!withinRange(total)) {
-        list.setListCount(0);
-        return 0;
-    }
-    list.setListCount(static_cast<LongInt>(total));
+Texts merged(const Items1& s1, const Items2& s2) {
+    Texts out;
+    out.reserve(s1.size() + s2.size());
     auto i1 = s1.begin(), end1 = s1.end();
     auto i2 = s2.begin(), end2 = s2.end();
-    LongInt firstOfSecond = 0;
-    LongInt n = 1;
-    for (; i1 != end1 && i2 != end2; ++n) {
-        list.setListSelection(n);
-        if (*i1 < *i2) {
-            list.setListValue(detail::take(*i1++));
-        } else {
-            if (i2 == s2.begin()) firstOfSecond = n;
-            list.setListValue(detail::take(*i2++));
-        }
+    while (i1 != end1 && i2 != end2) {
+        if (*i1 < *i2)
+            out.emplace_back(*i1++);
+        else
+            out.emplace_back(*i2++);
     }
-    // Once either array is used up, the rest of the other follows without comparisons.
-    if (i2 == s2.begin() && i2 != end2) firstOfSecond = n;
-    for (; i1 != end1; ++n) {
-        list.setListSelection(n);
-        list.setListValue(detail::take(*i1++));
-    }
-    for (; i2 != end2; ++n) {
-        list.setListSelection(n);
-        list.setListValue(detail::take(*i2++));
-    }
-    return firstOfSecond;
+    for (; i1 != end1; ++i1) out.emplace_back(*i1);
+    for (; i2 != end2; ++i2) out.emplace_back(*i2);
+    return out;
+}
+
+// Where qx_mergeArrays puts one new item among a list's items: just before the first item,
+// counted from the top, that is not less than it, or after the last. In a list in order those
+// items are a tail, whose start a binary search finds; in any other list they are looked at
+// from the top.
+LongInt placeFor(const UIObject& list, std::span<const Text> items, std::string_view item) {
+    const auto less = [item](const Text& t) { return t < item; };
+    const auto at = list.listInOrder()
+                        ? std::partition_point(items.begin(), items.end(), less)
+                        : std::find_if_not(items.begin(), items.end(), less);
+    return static_cast<LongInt>(at - items.begin()) + 1;
 }
 
 }  // namespace
@@ -191,55 +161,45 @@ void QxUtilsLibrary::rebuild(UIObject list, Write write) {
     qx_setSmooth(true);
     const ListPlace place = ListPlace::of(list);
     write(list);
+    passOver(list, list.listCount());
     place.restoreWithin(list);
     qx_setSmooth(false);
     setMouseShape(MouseShape::MouseArrow);
 }
 
-template <class Items>
-void QxUtilsLibrary::fillList(UIObject list, Items& items, bool merge) {
+void QxUtilsLibrary::fillList(UIObject list, const std::vector<String>& items, bool merge) {
     rebuild(list, [&](UIObject& l) {
-        if (merge) {
-            Texts current;
-            listToTexts(l, current);
-            writeMerged(l, current, items);
-        } else {
-            writeItems(l, items);
-        }
+        l.replaceListItems(1, l.listCount(), merge ? merged(itemsOf(l), items) : textsOf(items));
     });
 }
 
-void QxUtilsLibrary::replaceItems(const UIObject& list, Texts& items) { fillList(list, items, false); }
-
-template <class Item>
-void QxUtilsLibrary::readItems(const UIObject& targetList, std::vector<Item>& out) {
+std::span<const Text> QxUtilsLibrary::readItems(const UIObject& targetList) {
     UIObject list = targetList;
     const LongInt count = list.listCount();
-    if (!withinRange(count)) return;
+    if (!withinRange(count)) return {};
 
     qx_setSmooth(true);
     const ListPlace place = ListPlace::of(list);
-    // Built afresh rather than resized and then assigned: each item is constructed once, in
-    // place, instead of blank first and overwritten after.
-    out.clear();
-    out.reserve(static_cast<std::size_t>(count));
-    for (LongInt n = 1; n <= count; ++n) {
-        list.setListSelection(n);
-        out.emplace_back(CurrentItem<Item>{list});
-    }
-    // Making each item current scrolled the list; both go back exactly as they were.
+    passOver(list, count);
     place.restore(list);
     qx_setSmooth(false);
+    return list.listTexts();
 }
 
-void QxUtilsLibrary::listToTexts(const UIObject& list, Texts& out) {
-    if (!isList(list, "qx_listToArray")) return;
-    readItems(list, out);
+std::span<const Text> QxUtilsLibrary::itemsOf(const UIObject& list) {
+    if (!isList(list, "qx_listToArray")) return {};
+    return readItems(list);
 }
 
 void QxUtilsLibrary::qx_listToArray(const UIObject& targetList, listArray& lArray) {
     if (!isList(targetList, "qx_listToArray")) return;
-    readItems(targetList, lArray.items());
+    // A list past the range leaves the caller's array as it was.
+    if (!withinRange(targetList.listCount())) return;
+    const std::span<const Text> items = readItems(targetList);
+    std::vector<String>& out = lArray.items();
+    out.clear();
+    out.reserve(items.size());
+    for (const Text& item : items) out.emplace_back(item.view());
 }
 
 void QxUtilsLibrary::qx_arrayToList(const UIObject& targetList, const listArray& sourceArray,
@@ -273,14 +233,16 @@ void QxUtilsLibrary::qx_listToList(const UIObject& targetList, const UIObject& s
     setMouseShape(MouseShape::MouseWait);
     qx_setSmooth(true);
     const ListPlace place = ListPlace::of(list);
-    Texts sourceItems;
-    listToTexts(sourceList, sourceItems);
+    // The source's texts stay good until a list changes its items, which only the rebuild does,
+    // and only once the new items have been made of them: the source may be the target itself.
+    const std::span<const Text> sourceItems = itemsOf(sourceList);
     if (clearListFlag) {
-        replaceItems(list, sourceItems);
+        rebuild(list, [&](UIObject& l) {
+            l.replaceListItems(1, l.listCount(), Texts(sourceItems.begin(), sourceItems.end()));
+        });
     } else {
-        Texts targetItems;
-        listToTexts(list, targetItems);
-        rebuild(list, [&](UIObject& l) { writeMerged(l, sourceItems, targetItems); });
+        const std::span<const Text> targetItems = itemsOf(list);
+        rebuild(list, [&](UIObject& l) { l.replaceListItems(1, l.listCount(), merged(sourceItems, targetItems)); });
     }
     place.restoreWithin(list);
     qx_setSmooth(false);
@@ -298,14 +260,14 @@ SmallInt QxUtilsLibrary::qx_findItem(const UIObject& targetList, const String& s
     const ListPlace place = ListPlace::of(list);
     LongInt found = 0;
     if (count > 0) {
+        const std::span<const Text> items = list.listTexts();
         const String wanted = ignoreCase ? upper(searchValue) : String();
-        for (LongInt n = 1; n <= count && found == 0; ++n) {
-            list.setListSelection(n);
-            // The item as the list's shared text: reading it copies no string.
-            const Text item = list.listText();
-            const bool match = ignoreCase ? equalsFolded(item, wanted) : item == std::string_view(searchValue);
-            if (match) found = n;
-        }
+        const auto match = std::find_if(items.begin(), items.end(), [&](const Text& item) {
+            return ignoreCase ? equalsFolded(item, wanted) : item == std::string_view(searchValue);
+        });
+        if (match != items.end()) found = static_cast<LongInt>(match - items.begin()) + 1;
+        // The search went through the items from the top as far as the first match.
+        passOver(list, found != 0 ? found : count);
     }
     place.restore(list);
     qx_setSmooth(false);
@@ -321,14 +283,11 @@ String QxUtilsLibrary::qx_removeItem(const UIObject& targetList, SmallInt itemPo
     qx_setSmooth(true);
     String removed;
     // A blank position reads as 0, so it is out of range like any other.
-    if (itemPosition.value() > 0 && itemPosition.value() <= count) {
+    const LongInt at = itemPosition.value();
+    if (at > 0 && at <= count) {
         const ListPlace place = ListPlace::of(list);
-        Texts items;
-        listToTexts(list, items);
-        removed = items[static_cast<std::size_t>(itemPosition.value() - 1)].str();
-        rebuild(list, [&](UIObject& l) {
-            writeItemsWithout(l, items, static_cast<std::size_t>(itemPosition.value() - 1));
-        });
+        removed = itemsOf(list)[static_cast<std::size_t>(at - 1)].str();
+        rebuild(list, [at](UIObject& l) { l.eraseListItem(at); });
         place.restoreWithin(list);
     }
     qx_setSmooth(false);
@@ -342,15 +301,10 @@ SmallInt QxUtilsLibrary::qx_addItem(const UIObject& targetList, const String& it
 
     qx_setSmooth(true);
     const ListPlace place = ListPlace::of(list);
-    Texts items;
-    listToTexts(list, items);
-    Texts added;
-    added.emplace_back(itemToAdd);
-    // The merge takes the list's items for as long as they are less than the new one, so the new
-    // item lands just before the first that is not; every item above it is less than it, so the
-    // place where the merge wrote it is also the first item equal to it.
-    LongInt at = 0;
-    rebuild(list, [&](UIObject& l) { at = writeMerged(l, items, added); });
+    // Every item above the new one is less than it, so its place is also the first item equal
+    // to it, which is the routine's result.
+    const LongInt at = placeFor(list, itemsOf(list), itemToAdd);
+    rebuild(list, [&](UIObject& l) { l.insertListItem(at, Text(itemToAdd)); });
     // The list only grew, so the old position and scroll are still within it.
     place.restore(list);
     qx_setSmooth(false);

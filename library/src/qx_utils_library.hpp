@@ -2,6 +2,7 @@
 // instance per runtime; tests and the library's own code may use this class directly.
 #pragma once
 
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -11,7 +12,8 @@
 namespace qx::utils {
 
 // The library's own arrays of items, local to one call: they hold the list's texts, which a copy
-// shares, so that reading a list and writing it back handles 24-byte values and no strings.
+// shares, so that a list's new items, worked out from its old ones, are 24-byte values and no
+// strings.
 using Texts = std::vector<Text>;
 
 class QxUtilsLibrary : public QxUtils {
@@ -48,6 +50,15 @@ public:
     LongInt debugCount() const { return debugCount_; }
     Logical debugFlag() const { return debugFlag_; }
 
+protected:
+    // The thread check that every routine makes first: false on another thread than the forms',
+    // once the runtime has said so on standard error, with `why` (when given) set.
+    bool onFormThread(std::string_view routine, String* why = nullptr) const;
+    // The list check, after the thread check. False when `object` is not a list object; while debugging is on it then
+    // shows the misuse message, which names `subject` and the class that came instead.
+    bool isList(const UIObject& object, std::string_view routine,
+                std::string_view subject = "The UIObject");
+
 private:
     // The launchers' shared steps; the plain launchers pass no titles.
     struct TwoListTitles {
@@ -65,33 +76,20 @@ private:
     Logical selectOne(const OneListTitles* titles, std::string_view path, const listArray& selectionsList,
                       String& selectionString);
 
-    // The thread check that every routine makes first: false on another thread than the forms',
-    // once the runtime has said so on standard error, with `why` (when given) set.
-    bool onFormThread(std::string_view routine, String* why = nullptr) const;
-    // The list check, after the thread check. False when `object` is not a list object; while debugging is on it then
-    // shows the misuse message, which names `subject` and the class that came instead.
-    bool isList(const UIObject& object, std::string_view routine,
-                std::string_view subject = "The UIObject");
-
     // qx_arrayToList once the call has passed its checks: with `merge` the list's items are
-    // merged with `items`, otherwise `items` replace them. A const array (the caller's Strings) is
-    // copied into the list; a non-const one is the library's own scratch, and its Texts move.
-    template <class Items>
-    void fillList(UIObject list, Items& items, bool merge);
+    // merged with the caller's, otherwise the caller's replace them.
+    void fillList(UIObject list, const std::vector<String>& items, bool merge);
     // The frame of every rebuild: the wait pointer and held-back repainting around `write`, which
-    // writes the items, and afterwards the old position, cut back to the new count, and the
-    // scroll position, fully left and no lower than the new contents reach.
+    // changes the items with one of the list's whole-list writes, and afterwards the old
+    // position, cut back to the new count, and the scroll position, fully left and no lower than
+    // the new contents reach.
     template <class Write>
     void rebuild(UIObject list, Write write);
-    // qx_arrayToList(list, items, TRUE) for the routines that rebuild a list from an array of
-    // their own, which is used up.
-    void replaceItems(const UIObject& list, Texts& items);
-    // qx_listToArray once the call has passed its list check, into Strings (the caller's array)
-    // or into Texts (the library's own arrays, which share the list's texts).
-    template <class Item>
-    void readItems(const UIObject& list, std::vector<Item>& out);
-    // qx_listToArray, step for step, into an array of the library's own.
-    void listToTexts(const UIObject& list, Texts& out);
+    // qx_listToArray once the call has passed its checks, up to where the items are copied out:
+    // the list's own texts, good until the list next changes.
+    std::span<const Text> readItems(const UIObject& list);
+    // qx_listToArray, step for step, for the library's own use.
+    std::span<const Text> itemsOf(const UIObject& list);
 
     LongInt smoothCount_ = 0;
     LongInt debugCount_ = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -165,6 +166,83 @@ TEST_F(ListsTest, TheTopRowInViewFollowsEveryWriteOfScrollCountAndSelection) {
             ASSERT_GE(row, top) << "step " << step;
             ASSERT_LT(row, top + 4) << "step " << step;
         }
+    }
+}
+
+// Every write of the items, through the current item or of the list as a whole, against a plain
+// vector: the items, the current item (a position, cut to none past the end), the scroll position
+// and the top row in view, and whether the list knows itself to be in order. Few short texts, so
+// that lists come into order and out of it again by single writes, which is where a count of the
+// places out of order that drifted would show.
+TEST_F(ListsTest, WholeListWritesMatchAPlainModel) {
+    std::mt19937 rng(28);
+    const auto pick = [&](LongInt low, LongInt high) { return std::uniform_int_distribution<LongInt>(low, high)(rng); };
+    const String words[] = {"", "a", "b", "c", String(24, 'b')};
+    const auto word = [&] { return words[static_cast<std::size_t>(pick(0, static_cast<LongInt>(std::size(words)) - 1))]; };
+    std::vector<String> model;
+    LongInt selection = 0;
+    Point scroll;
+    for (int step = 0; step < 20000; ++step) {
+        const auto count = static_cast<LongInt>(model.size());
+        const LongInt what = pick(0, 6);
+        std::string did;
+        if (what == 0) {
+            const LongInt n = pick(0, 8);
+            list.setListCount(n);
+            model.resize(static_cast<std::size_t>(n));
+            did = "count " + std::to_string(n);
+        } else if (what == 1) {
+            selection = pick(-1, count + 1);
+            list.setListSelection(selection);
+            did = "selection " + std::to_string(selection);
+            if (selection < 1 || selection > count) selection = 0;
+            scroll = list.scroll();  // made current, the item is scrolled into view
+        } else if (what == 2) {
+            const String w = word();
+            list.setListValue(w);
+            if (selection > 0) model[static_cast<std::size_t>(selection - 1)] = w;
+            did = "value " + w;
+        } else if (what == 3) {
+            const LongInt pos = pick(0, count + 1);
+            list.eraseListItem(pos);
+            if (pos >= 1 && pos <= count) model.erase(model.begin() + (pos - 1));
+            did = "erase " + std::to_string(pos);
+        } else if (what == 4) {
+            const LongInt pos = pick(0, count + 2);
+            const String w = word();
+            list.insertListItem(pos, Text(w));
+            if (pos >= 1 && pos <= count + 1) model.insert(model.begin() + (pos - 1), w);
+            did = "insert " + std::to_string(pos) + " " + w;
+        } else if (what == 5) {
+            const LongInt first = pick(0, count + 2), n = pick(-1, 3);
+            std::vector<Text> texts;
+            std::vector<String> strings;
+            for (LongInt k = pick(0, 3); k > 0; --k) {
+                strings.push_back(word());
+                texts.emplace_back(strings.back());
+            }
+            list.replaceListItems(first, n, texts);
+            if (first >= 1 && n >= 0 && first - 1 + n <= count) {
+                const auto at = model.begin() + (first - 1);
+                model.insert(model.erase(at, at + n), strings.begin(), strings.end());
+            }
+            did = "replace " + std::to_string(first) + " " + std::to_string(n) + " by " + std::to_string(strings.size());
+        } else {
+            scroll = Point(pick(0, 40), pick(-kListItemHeight, 8 * kListItemHeight));
+            list.setScroll(scroll);
+            did = "scroll";
+        }
+        if (selection > static_cast<LongInt>(model.size())) selection = 0;
+        SCOPED_TRACE("step " + std::to_string(step) + ": " + did);
+        ASSERT_EQ(itemsOf(list), model);
+        const std::span<const Text> texts = list.listTexts();
+        ASSERT_TRUE(std::equal(texts.begin(), texts.end(), model.begin(), model.end(),
+                               [](const Text& t, const String& s) { return t == std::string_view(s); }));
+        ASSERT_EQ(list.listSelection(), selection);
+        ASSERT_EQ(list.scroll(), scroll);
+        const LongInt maxTop = std::max<LongInt>(0, list.listCount() - 4);
+        ASSERT_EQ(view::listTopRow(list), std::clamp<LongInt>(scroll.y() / kListItemHeight, 0, maxTop));
+        ASSERT_EQ(list.listInOrder(), std::is_sorted(model.begin(), model.end()));
     }
 }
 

@@ -306,6 +306,7 @@ TEST(ModuleLayoutTest, TheInterfaceVersionIsRaisedWithEveryChangeOfTheSharedLayo
 #endif
     const std::map<std::uint32_t, std::uint64_t> fingerprints = {
         {5, 0xe72d4ee3903f8eed},
+        {6, 0xd6b6cdf8189f1491},
     };
     char shown[24];
     std::snprintf(shown, sizeof shown, "%#018llx", static_cast<unsigned long long>(kModuleLayout));

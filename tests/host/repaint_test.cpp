@@ -132,6 +132,60 @@ TEST_F(RepaintTest, ADisplayLearnsWhichObjectsAndRowsChangedSinceTheLastPaint) {
     }
 }
 
+// The whole-list writes note what they change as the writes through the current item do: all
+// rows where the count changes, the items whose text differs where a range is replaced by as many,
+// nothing where nothing changes. Each case starts from a painted list of "a", "b", "c".
+TEST_F(RepaintTest, WholeListWritesNoteAllRowsOrTheItemsThatDiffer) {
+    struct Case {
+        const char* what;
+        std::function<void(UIObject)> change;
+        std::vector<String> items;
+        view::ChangedRows rows;
+    };
+    const std::vector<Case> cases = {
+        {"an item erased", [](UIObject l) { l.eraseListItem(2); }, {"a", "c"}, {true, 0, 0}},
+        {"an item inserted", [](UIObject l) { l.insertListItem(1, Text("0")); }, {"0", "a", "b", "c"}, {true, 0, 0}},
+        {"an item appended", [](UIObject l) { l.insertListItem(4, Text("d")); }, {"a", "b", "c", "d"}, {true, 0, 0}},
+        {"a range replaced by more", [](UIObject l) { l.replaceListItems(2, 1, {Text("x"), Text("y")}); },
+         {"a", "x", "y", "c"}, {true, 0, 0}},
+        {"a range replaced by none", [](UIObject l) { l.replaceListItems(1, 2, {}); }, {"c"}, {true, 0, 0}},
+        {"all replaced by as many: those that differ",
+         [](UIObject l) { l.replaceListItems(1, 3, {Text("a"), Text("B"), Text("C")}); }, {"a", "B", "C"},
+         {false, 2, 3}},
+        {"a range replaced by as many: those that differ",
+         [](UIObject l) { l.replaceListItems(2, 2, {Text("b"), Text("C")}); }, {"a", "b", "C"}, {false, 3, 3}},
+        {"replaced by the same texts", [](UIObject l) { l.replaceListItems(1, 3, {Text("a"), Text("b"), Text("c")}); },
+         {"a", "b", "c"}, {}},
+        {"nothing replaced by nothing", [](UIObject l) { l.replaceListItems(4, 0, {}); }, {"a", "b", "c"}, {}},
+        {"positions outside the list",
+         [](UIObject l) {
+             for (const LongInt pos : {-1, 0, 4}) l.eraseListItem(pos);
+             for (const LongInt pos : {-1, 0, 5}) l.insertListItem(pos, Text("x"));
+             l.replaceListItems(0, 1, {Text("x")});
+             l.replaceListItems(3, 2, {Text("x")});
+             l.replaceListItems(5, 0, {Text("x")});
+             l.replaceListItems(1, -1, {Text("x")});
+         },
+         {"a", "b", "c"}, {}},
+    };
+    UIObject list = form["theList"];
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fill(list, {"a", "b", "c"});
+        idle();
+        c.change(list);
+        EXPECT_EQ(itemsOf(list), c.items);
+        EXPECT_EQ(view::changedRows(list), c.rows);
+        EXPECT_EQ(view::isDirty(form), c.rows != view::ChangedRows{});
+    }
+    // Any other object has no items to change.
+    UIObject caption = form["Caption"];
+    caption.insertListItem(1, Text("x"));
+    caption.replaceListItems(1, 0, {Text("x")});
+    EXPECT_TRUE(caption.listTexts().empty());
+    EXPECT_TRUE(view::changedObjects(form).empty());
+}
+
 // The record has two readers, the paint and an observer that looks after every event, each with
 // its own acknowledgement: neither forgets a change that the other has dealt with. The rows are
 // those of theList in each reader's record.

@@ -147,6 +147,7 @@ TEST(TextTest, AMovedFromTextIsEmptyAndStillUsable) {
         assigned = std::move(to);
         EXPECT_EQ(assigned.str(), c.bytes);
         EXPECT_TRUE(to.empty());  // NOLINT
+        EXPECT_EQ(to, Text());
         to = Text("again");
         from = assigned;
         EXPECT_EQ(to.str(), "again");
@@ -181,6 +182,11 @@ TEST(TextTest, AssigningBytesReplacesTheTextWhateverItHeld) {
             EXPECT_EQ(t.str(), after.bytes);
             EXPECT_EQ(t.isShared(), after.shared);
             EXPECT_EQ(keep.str(), before.bytes);
+            // Nothing of the old bytes is left to tell it from the same text made afresh.
+            const Text fresh(after.bytes);
+            EXPECT_TRUE(t == fresh);
+            EXPECT_FALSE(t < fresh || fresh < t);
+            EXPECT_EQ(t < keep, after.bytes < before.bytes);
         }
 }
 

@@ -91,6 +91,10 @@ struct ListCore {
     // changes (fixTop), so that making an item current, which the library does for every item it
     // reads or writes, needs no division and no clamps.
     LongInt top = 0;
+    // How many items are less than the item before them: 0 exactly while the list is in order,
+    // which tells the library at once that it may find an item's place by binary search. Every
+    // write of the items keeps it up to date, putCurrent and the runtime's writes alike.
+    LongInt descents = 0;
     ChangeState changes;
 
     Point scroll() const { return {scrollX, scrollY}; }
@@ -119,15 +123,28 @@ struct ListCore {
         scrollY = row * kListItemHeight;
     }
 
+    // Whether the list is in order: no item is less than the one before it.
+    bool inOrder() const { return descents == 0; }
+    // The places where item i (from 0) or the one after it is less than the one before it, 0 to 2.
+    LongInt descentsAround(std::size_t i) const {
+        LongInt d = 0;
+        if (i > 0 && items[i] < items[i - 1]) ++d;
+        if (i + 1 < items.size() && items[i + 1] < items[i]) ++d;
+        return d;
+    }
+
     // Writes the current item, which there must be: a Text as it is, a string's bytes into a Text.
-    // Every write of an item comes here, the runtime's and the inline accessors' alike.
+    // Every write of an item through the current item comes here, the runtime's and the inline
+    // accessors' alike, so that the count of descents stays true.
     template <class T>
     void putCurrent(T&& v) {
-        Text& item = items[static_cast<std::size_t>(selection - 1)];
+        const auto i = static_cast<std::size_t>(selection - 1);
+        descents -= descentsAround(i);
         if constexpr (std::is_same_v<std::remove_cvref_t<T>, Text>)
-            item = std::forward<T>(v);
+            items[i] = std::forward<T>(v);
         else
-            item = std::string_view(v);
+            items[i] = std::string_view(v);
+        descents += descentsAround(i);
     }
 
     // The writes of the inline accessors, for a quiet list only: they change what the readers

@@ -68,7 +68,7 @@ struct ModuleDescriptor {
     FIELDS(UIObject, ref_)                                                                           \
     FIELDS(Modifiers, shift, ctrl, alt)                                                              \
     FIELDS(Event, kind_, target_, preFilter_, vChar_, modifiers_, location_, scrollRow_, defaultDisabled_)       \
-    FIELDS(detail::ListCore, items, selection, scrollX, scrollY, rows, top, changes)                 \
+    FIELDS(detail::ListCore, items, selection, scrollX, scrollY, rows, top, descents, changes)       \
     FIELDS(detail::ChangeState, quiet_, marks_)                                                      \
     FIELDS(detail::ChangeState::Marks, marked, allRows, first, last)                                 \
     FIELDS(detail::LibraryRef, lib_)                                                                 \

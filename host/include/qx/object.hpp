@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -239,6 +240,25 @@ public:
     void setScroll(Point p);       // stored as written
     Point fullSize() const;        // size of the whole contents
 
+    // The list as a whole, for code that reads or rewrites many items at once, as the library's
+    // routines do. The items as the list holds them: good until the list next changes, empty for
+    // any other object.
+    std::span<const Text> listTexts() const;
+    // Whether no item is less than the one before it; known at once, without a look at the items.
+    bool listInOrder() const;
+    // Each of these is one write, noted in the form's record as any other: all rows when the
+    // count changes, else the items whose text changed. Afterwards the current item is whichever
+    // stands at its position now, none once that is past the end, and the scroll position stays
+    // as written, as after a write of the count. A position outside the list, or a count past
+    // kListCountMax, changes nothing.
+    // Takes item pos (1..count) out; the later items move up by one.
+    void eraseListItem(LongInt pos);
+    // Puts the text in as item pos (1..count + 1); the items from there on move down by one.
+    void insertListItem(LongInt pos, Text item);
+    // Replaces the n items from item first on (first + n - 1 at most count; first may be count + 1
+    // with n 0) by the texts, however many there are.
+    void replaceListItems(LongInt first, LongInt n, std::vector<Text> items);
+
     // Handlers (open, setFocus, mouseDown, pushButton, ...) and plain methods, attached by name.
     // A handler replaces the object's earlier one for the same event; attaching one to a Fresh
     // event throws std::invalid_argument, since no event of that kind is ever sent.
@@ -308,6 +328,16 @@ inline String UIObject::listValue() const {
     const detail::ListCore* l = list();
     if (!l || l->selection == 0) return {};
     return l->items[static_cast<std::size_t>(l->selection - 1)].str();
+}
+
+inline std::span<const Text> UIObject::listTexts() const {
+    const detail::ListCore* l = list();
+    return l ? std::span<const Text>(l->items) : std::span<const Text>();
+}
+
+inline bool UIObject::listInOrder() const {
+    const detail::ListCore* l = list();
+    return !l || l->inOrder();
 }
 
 inline Text UIObject::listText() const {

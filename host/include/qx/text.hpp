@@ -77,8 +77,13 @@ public:
             Text t(s);
             return *this = std::move(t);
         }
-        if (!s.empty()) std::memmove(w_, s.data(), s.size());
-        setInline(s.size());
+        // Made in words of its own first: the bytes may be this text's own, and the rest of the
+        // 23 bytes must be zeros.
+        std::uint64_t w[3] = {0, 0, 0};
+        if (!s.empty()) std::memcpy(w, s.data(), s.size());
+        w_[0] = w[0];
+        w_[1] = w[1];
+        w_[2] = w[2] | inlineTag(s.size());
         return *this;
     }
     ~Text() { release(); }
@@ -99,11 +104,21 @@ public:
     // Whether the two texts share one heap block; for tests of the sharing itself.
     bool sharesWith(const Text& other) const noexcept { return shared() && other.shared() && w_[0] == other.w_[0]; }
 
+    // Two inline texts compare as their three words: the 23 bytes, zeros past the text, then the
+    // size in byte 23, read as big-endian numbers, are the order of the bytes with a text before
+    // those it begins. The library's merges and a list's count of descents compare every item, so
+    // that saves a call of memcmp each time.
     friend bool operator==(const Text& a, const Text& b) noexcept {
+        if (!a.shared() && !b.shared()) return a.w_[0] == b.w_[0] && a.w_[1] == b.w_[1] && a.w_[2] == b.w_[2];
         if (a.shared() && b.shared() && a.w_[0] == b.w_[0]) return true;
         return a.view() == b.view();
     }
     friend std::strong_ordering operator<=>(const Text& a, const Text& b) noexcept {
+        if (!a.shared() && !b.shared()) {
+            for (int i = 0; i < 3; ++i)
+                if (a.w_[i] != b.w_[i]) return inMemoryOrder(a.w_[i]) <=> inMemoryOrder(b.w_[i]);
+            return std::strong_ordering::equal;
+        }
         return a.view().compare(b.view()) <=> 0;
     }
     friend bool operator==(const Text& a, std::string_view b) noexcept { return a.view() == b; }
@@ -131,10 +146,20 @@ private:
     // the compiler knows cannot change a list's other fields or a vector's end (a store of bytes
     // could, as far as it knows, and it would reload them all). Byte 23, the top byte of the last
     // word in memory order, is the tag: the size of an inline text (0 to 23), whose bytes come
-    // first, or kSharedTag for a shared text, whose words are its block's address and its size.
+    // first and zeros after them, or kSharedTag for a shared text, whose words are its block's
+    // address and its size.
     static constexpr unsigned char kSharedTag = 0xFF;
     static constexpr int kTagShift = std::endian::native == std::endian::little ? 56 : 0;
     static_assert(std::endian::native == std::endian::little || std::endian::native == std::endian::big);
+
+    // A word as a number whose order is that of its bytes in memory.
+    static constexpr std::uint64_t inMemoryOrder(std::uint64_t w) noexcept {
+        if constexpr (std::endian::native == std::endian::little)
+            return __builtin_bswap64(w);
+        else
+            return w;
+    }
+    static constexpr std::uint64_t inlineTag(std::size_t n) noexcept { return std::uint64_t{n} << kTagShift; }
 
     unsigned tag() const noexcept { return static_cast<unsigned char>(w_[2] >> kTagShift); }
     bool shared() const noexcept { return tag() == kSharedTag; }
@@ -150,17 +175,13 @@ private:
     void release() noexcept {
         if (shared() && block()->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) freeBlock(block());
     }
-    // Empty: an inline text of no bytes. The whole last word goes, tag and all.
-    void clear() noexcept { w_[2] = 0; }
-    // The tag of an inline text of n bytes, put into byte 23 over whatever it held.
-    void setInline(std::size_t n) noexcept {
-        w_[2] = (w_[2] & ~(std::uint64_t{0xFF} << kTagShift)) | (std::uint64_t{n} << kTagShift);
-    }
+    // Empty: an inline text of no bytes, all zeros, as every inline text is past its bytes.
+    void clear() noexcept { w_[0] = w_[1] = w_[2] = 0; }
     void assign(const char* s, std::size_t n) {
         if (n <= kInlineMax) {
             w_[0] = w_[1] = w_[2] = 0;
             if (n > 0) std::memcpy(w_, s, n);
-            setInline(n);
+            w_[2] |= inlineTag(n);
         } else {
             assignShared(s, n);
         }
