@@ -31,6 +31,18 @@ function(qx_shared_library target)
   set_target_properties(${target} PROPERTIES VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
 endfunction()
 
+# qx_optimise_for_size(<target>...)
+# Builds code that runs once per program, or once per paint of a screen of cells, for size in the
+# optimised builds: a program on the terminal holds every page of it, and its speed shows nowhere.
+# The runtime, the script layer and the modules, whose speed the benchmarks judge, stay at -O3.
+function(qx_optimise_for_size)
+  if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    foreach(target IN LISTS ARGN)
+      target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-Os>)
+    endforeach()
+  endif()
+endfunction()
+
 # qx_add_module and qx_module_code, which the package also installs for applications' modules.
 set(QX_STAMP_SLOT "${PROJECT_SOURCE_DIR}/host/stamp/slot.cpp")
 include(QxModule)

@@ -51,13 +51,11 @@ std::vector<std::string> arguments(const std::string& program, const std::string
     return concat({"whiptail", "--noitem", "--menu", "Pick one", "30", "90", "20"}, pairs);
 }
 
-// The highlight move that is timed goes from the second item to the third: in dialog the first
-// item is highlighted at the start, while the one-list dialog starts with the focus away from the
-// list and no item current, so two Tabs bring the focus to the list and a Down makes the first
-// item current.
+// The highlight move that is timed goes from the second item to the third: both dialog and
+// qxpick, which runs its dialogs in keyboard mode, start with the focus on the list and its first
+// item highlighted, so one Down comes first.
 Move moveOf(const std::string& program) {
-    if (program == kDialog) return {true, {"Down"}};
-    if (program == kOursTerminal) return {true, {"Tab", "Tab", "Down", "Down"}};
+    if (program == kDialog || program == kOursTerminal) return {true, {"Down"}};
     return {};
 }
 

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -134,20 +135,19 @@ std::optional<ModuleFile> ModuleFile::read(int fd, std::string& error) {
     return file;
 }
 
-bool ModuleFile::feed(Sha256& digest, Range range, std::string& error) const {
-    char buffer[64 * 1024];
+bool ModuleFile::feed(Sha256& digest, Range range, std::span<char> buffer, std::string& error) const {
     while (range.size > 0) {
-        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(range.size, sizeof buffer));
-        if (!readAt(fd_, range.offset, buffer, n)) {
+        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(range.size, buffer.size()));
+        if (!readAt(fd_, range.offset, buffer.data(), n)) {
             error = "the file is cut short";
             return false;
         }
         for (const Range& z : zeroed_) {
             const std::uint64_t from = std::max(z.offset, range.offset);
             const std::uint64_t to = std::min(z.offset + z.size, range.offset + n);
-            if (from < to) std::memset(buffer + (from - range.offset), 0, to - from);
+            if (from < to) std::memset(buffer.data() + (from - range.offset), 0, to - from);
         }
-        digest.add({buffer, n});
+        digest.add({buffer.data(), n});
         range.offset += n;
         range.size -= n;
     }
@@ -155,12 +155,17 @@ bool ModuleFile::feed(Sha256& digest, Range range, std::string& error) const {
 }
 
 bool ModuleFile::digest(Digest& out, std::string& error) const {
+    // On the heap, where the pages it reads into serve the allocations that follow; a buffer on
+    // the stack would keep them resident to the end of the process for this check alone.
+    constexpr std::size_t kBufferSize = 64 * 1024;
+    const std::unique_ptr<char[]> buffer = std::make_unique_for_overwrite<char[]>(kBufferSize);
+    const std::span<char> room(buffer.get(), kBufferSize);
     Sha256 digest;
-    if (!feed(digest, {0, sizeof header_}, error) ||
-        !feed(digest, {header_.e_phoff, segments_.size() * sizeof(ElfW(Phdr))}, error))
+    if (!feed(digest, {0, sizeof header_}, room, error) ||
+        !feed(digest, {header_.e_phoff, segments_.size() * sizeof(ElfW(Phdr))}, room, error))
         return false;
     for (const ElfW(Phdr)& segment : segments_)
-        if (segment.p_type == PT_LOAD && !feed(digest, {segment.p_offset, segment.p_filesz}, error)) return false;
+        if (segment.p_type == PT_LOAD && !feed(digest, {segment.p_offset, segment.p_filesz}, room, error)) return false;
     out = digest.finish();
     return true;
 }

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -43,7 +44,7 @@ private:
         std::uint64_t offset, size;
     };
     ModuleFile(int fd, ElfW(Ehdr) header) : fd_(fd), header_(header) {}
-    bool feed(Sha256& digest, Range range, std::string& error) const;
+    bool feed(Sha256& digest, Range range, std::span<char> buffer, std::string& error) const;
 
     int fd_;
     ElfW(Ehdr) header_;

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
-#include <iostream>
+#include <initializer_list>
+#include <string_view>
 #include <thread>
 
 #include "node.hpp"
@@ -15,6 +17,17 @@ namespace qx {
 namespace detail {
 
 namespace {
+
+// "PROGRAM: WHY" on standard error, after what standard output holds, as std::cerr would write it.
+// The runtime includes no <iostream>, whose streams would be set up in every program that loads it
+// (see CStream in the program start-up).
+void tellStandardError(std::initializer_list<std::string_view> why) {
+    std::fflush(stdout);
+    std::fputs(program_invocation_short_name, stderr);
+    std::fputs(": ", stderr);
+    for (std::string_view part : why) std::fwrite(part.data(), 1, part.size(), stderr);
+    std::fputc('\n', stderr);
+}
 
 // A display for a program that has not set one, or where none can be shown: it shows nothing
 // and runs no loop, so a wait returns at once with a blank value instead of hanging. Since that
@@ -33,8 +46,7 @@ public:
     void runModal(Form waitingOn, const std::function<bool()>&) override {
         if (told_) return;
         told_ = true;
-        std::cerr << program_invocation_short_name << ": cannot show " << waitingOn.name() << ": " << why_
-                  << std::endl;
+        tellStandardError({"cannot show ", waitingOn.name(), ": ", why_});
     }
     void run() override {}
     bool takePicture(Form, const std::string&, std::string& error) override {
@@ -222,7 +234,7 @@ bool Runtime::checkFormThread(std::string_view call, std::string* why) const {
     std::string reason = std::string(call) +
                          " was called from another thread than the one that runs the forms (the thread that set "
                          "up the display), so it did nothing";
-    std::cerr << program_invocation_short_name << ": " << reason << std::endl;
+    detail::tellStandardError({reason});
     if (why) *why = std::move(reason);
     return false;
 }

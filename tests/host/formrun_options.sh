@@ -54,8 +54,8 @@ before=(env TERM=dumb)
 check 2 'no terminal to draw on (TERM is dumb)' "${terminal[@]}"
 before=(env TERM=xterm setsid -w)
 check 2 'no terminal to draw on (/dev/tty cannot be opened' "${terminal[@]}"
-# A terminal whose type terminfo does not know; under the sanitizers too, where what ncurses keeps
-# of it must not be reported as a leak that changes the status.
+# A terminal whose type terminfo does not know; under the sanitizers too, where a leak reported
+# on the way out would change the status.
 before=(env TERM=qx-no-such-terminal "$(dirname -- "$formrun")/qx_in_pty" 100x40)
 check 2 'no terminal to draw on (the terminal type qx-no-such-terminal is unknown)' "${terminal[@]}"
 before=()

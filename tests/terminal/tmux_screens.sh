@@ -109,6 +109,12 @@ for signal in INT TERM HUP SEGV; do
   fi
   restored "SIG$signal" "$want"
 done
+# What the handler sends to give the terminal back has its padding worked out too.
+start 80 24 env TERM=vt100 "$bin/qxpick" one --display terminal --title Padded apple banana
+waitFor "Padded"
+T send-keys -t qx C-c
+restored "SIGINT on a VT100" 130
+if screen | grep -qF '$<'; then fail "SIGINT on a VT100: the padding shows as text"; fi
 
 # A program that ignores SIGHUP, as under nohup, ends when its terminal goes away instead of
 # waiting on it for ever.
@@ -233,6 +239,9 @@ cases=(
   # and Home and End move in the list.
   "linux_keys|80x24|TERM=linux|qxpick one --title Keys apple banana cherry|wait Keys; bytes \\e[4~; bytes \\e[[B; keys Enter|out 0 cherry"
   "linux_home|80x24|TERM=linux|qxpick one --title Keys apple banana cherry|wait Keys; bytes \\e[4~; bytes \\e[1~; bytes \\e[[C; keys Enter|out 0 apple"
+  # The VT100's entry asks for padding after its cursor moves and attributes, which must not
+  # show as text; it has no alternate screen either.
+  "padded_terminal|80x24|TERM=vt100|qxpick one --title Padded apple banana cherry|wait Padded; keys Down|screen -e padded_terminal"
 )
 
 # drag TEXT ROWS: a press on the first cell of TEXT, the pointer moved ROWS rows down with the

@@ -2,11 +2,16 @@
 # Each display is a plug-in, loaded only when a program chooses it: qxpick on the headless display
 # and on the terminal display, each caught while it runs, maps no Qt or X library, only its own
 # display's plug-in. (The Qt display's own tests run qxpick and the other programs with --display qt.)
+# Nor does any file of the toolkit that it maps set C++'s standard streams up: with GCC 12's
+# library, each file that includes <iostream> does so as it is loaded, with every facet of their
+# locale, which brings hundreds of KB of the C++ library's code into memory (docs/performance.md).
 #
 # Usage: display_plugins.sh <qxpick> <qx_in_pty>
 set -uo pipefail
 qxpick=$1 in_pty=$2
 source "$(dirname -- "${BASH_SOURCE[0]}")/check.sh"
+# The toolkit's files are those of the tree that holds qxpick.
+root=$(cd -- "$(dirname -- "$qxpick")/.." && pwd -P)
 
 # wait_for_mapping PID PATTERN: waits up to 20 s until the process maps a file matching PATTERN.
 wait_for_mapping() {
@@ -30,6 +35,15 @@ held() {
   if [[ -n $wrong ]]; then
     failures=$((failures + 1))
     printf 'FAIL: qxpick --display %s maps:\n%s\n' "$display" "$wrong"
+  fi
+  local file streams=
+  while IFS= read -r file; do
+    nm -D --undefined-only -- "$file" | grep -F _ZNSt8ios_base4InitC1Ev >/dev/null && streams+="  $file"$'\n'
+  done < <(awk -v root="$root/" 'index($6, root) == 1 { print $6 }' "/proc/$pid/maps" | sort -u)
+  if [[ -n $streams ]]; then
+    failures=$((failures + 1))
+    printf 'FAIL: qxpick --display %s maps files that set up the standard streams of <iostream>:\n%s' \
+      "$display" "$streams"
   fi
 }
 

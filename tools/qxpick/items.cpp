@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <ostream>
 #include <unordered_map>
 
 namespace qx::qxpick {
@@ -56,18 +55,27 @@ ItemsRead readItems(int fd, char separator, std::size_t room, std::vector<String
     return {};
 }
 
-void writeItems(std::ostream& out, const listArray& items, char terminator) {
-    for (const String& item : items) out << item << terminator;
+namespace {
+
+void put(std::FILE* out, std::string_view text) { std::fwrite(text.data(), 1, text.size(), out); }
+
+}  // namespace
+
+void writeItems(std::FILE* out, const listArray& items, char terminator) {
+    for (const String& item : items) {
+        put(out, item);
+        std::fputc(terminator, out);
+    }
 }
 
-void writeJoined(std::ostream& out, const listArray& items, std::string_view separator) {
+void writeJoined(std::FILE* out, const listArray& items, std::string_view separator) {
     bool first = true;
     for (const String& item : items) {
-        if (!first) out << separator;
-        out << item;
+        if (!first) put(out, separator);
+        put(out, item);
         first = false;
     }
-    if (!first) out << '\n';
+    if (!first) std::fputc('\n', out);
 }
 
 namespace {
@@ -75,8 +83,10 @@ namespace {
 // The places of each text in a sequence, in order, for taking them one at a time.
 class Places {
 public:
-    explicit Places(const std::vector<String>& items) {
-        for (std::size_t i = 0; i < items.size(); ++i) places_[items[i]].all.push_back(i);
+    template <class Items>
+    explicit Places(const Items& items) {
+        std::size_t i = 0;
+        for (const String& item : items) places_[item].all.push_back(i++);
     }
     // The next place of that text not yet taken, or false.
     bool take(const String& text, std::size_t& place) {
@@ -96,40 +106,46 @@ private:
 
 }  // namespace
 
-Lists divide(const listArray& offered, const listArray& chosen) {
-    const std::vector<String> offeredItems(offered.begin(), offered.end());
-    Places places(offeredItems);
-    std::vector<bool> taken(offeredItems.size(), false);
+Lists divide(listArray offered, listArray chosen, bool withArrival) {
     Lists lists;
-    lists.arrival = offeredItems;
-    for (const String& item : chosen) {
-        std::size_t at = 0;
-        if (places.take(item, at)) taken[at] = true;
-        else lists.arrival.push_back(item);
+    if (withArrival) lists.arrival.assign(offered.begin(), offered.end());
+    if (chosen.size() > 0) {
+        Places places(offered);
+        std::vector<bool> taken(static_cast<std::size_t>(offered.size()), false);
+        for (const String& item : chosen) {
+            std::size_t at = 0;
+            if (places.take(item, at)) taken[at] = true;
+            else if (withArrival) lists.arrival.push_back(item);
+        }
+        auto kept = offered.begin();
+        std::size_t i = 0;
+        for (auto it = offered.begin(); it != offered.end(); ++it, ++i) {
+            if (taken[i]) continue;
+            if (kept != it) *kept = std::move(*it);
+            ++kept;
+        }
+        offered.erase(kept, offered.end());
     }
-    std::vector<String> available;
-    available.reserve(offeredItems.size());
-    for (std::size_t i = 0; i < offeredItems.size(); ++i)
-        if (!taken[i]) available.push_back(offeredItems[i]);
-    lists.available = listArray(std::move(available));
-    lists.selected = chosen;
+    lists.available = std::move(offered);
+    lists.selected = std::move(chosen);
     return lists;
 }
 
 listArray inArrivalOrder(const listArray& chosen, const std::vector<String>& arrival) {
     Places places(arrival);
-    std::vector<std::pair<std::size_t, String>> ranked;
-    ranked.reserve(static_cast<std::size_t>(chosen.size()));
-    // An item that never came in (a dialog cannot make one) goes last, in the order chosen.
+    // Each item goes to its place among the arrivals, and one that never came in (a dialog cannot
+    // make one) after them all, in the order chosen. No place is taken twice, so the places put
+    // the items in order without a sort, whose code would be a third of qxpick's.
+    std::vector<const String*> byPlace(arrival.size() + static_cast<std::size_t>(chosen.size()), nullptr);
     std::size_t unknown = arrival.size();
     for (const String& item : chosen) {
         std::size_t at = 0;
-        ranked.emplace_back(places.take(item, at) ? at : unknown++, item);
+        byPlace[places.take(item, at) ? at : unknown++] = &item;
     }
-    std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<String> ordered;
-    ordered.reserve(ranked.size());
-    for (auto& [place, item] : ranked) ordered.push_back(std::move(item));
+    ordered.reserve(static_cast<std::size_t>(chosen.size()));
+    for (const String* item : byPlace)
+        if (item) ordered.push_back(*item);
     return listArray(std::move(ordered));
 }
 

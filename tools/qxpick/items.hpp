@@ -4,7 +4,7 @@
 #pragma once
 
 #include <cstddef>
-#include <iosfwd>
+#include <cstdio>
 #include <string_view>
 #include <vector>
 
@@ -28,22 +28,24 @@ struct ItemsRead {
 // separator counts; with '\n' as the separator a "\r\n" ends a line too, so files written on
 // other systems read the same.
 ItemsRead readItems(int fd, char separator, std::size_t room, std::vector<String>& items);
-// Writes each item followed by `terminator`.
-void writeItems(std::ostream& out, const listArray& items, char terminator);
+// Writes each item followed by `terminator`; a failure shows in ferror(out).
+void writeItems(std::FILE* out, const listArray& items, char terminator);
 // Writes the items with `separator` between them and a newline after the last; nothing at all
 // for no items.
-void writeJoined(std::ostream& out, const listArray& items, std::string_view separator);
+void writeJoined(std::FILE* out, const listArray& items, std::string_view separator);
 
 // The items offered and chosen at the start, and the order in which they all came in.
 struct Lists {
     listArray available;
     listArray selected;
-    // The offered items in the order given, then the chosen ones that were not among them.
+    // The offered items in the order given, then the chosen ones that were not among them; kept
+    // only when asked for, since it is one more copy of every item.
     std::vector<String> arrival;
 };
 // Takes one offered item out for each item chosen at the start, the first one of that text still
 // there, so that no item shows in both lists; a chosen item that was not offered stays chosen.
-Lists divide(const listArray& offered, const listArray& chosen);
+// The arrays are taken over, not copied, since they may hold tens of thousands of items.
+Lists divide(listArray offered, listArray chosen, bool withArrival);
 // The items of `chosen` in the order of `arrival`: each item takes the earliest place of its text
 // that an earlier one of the same text has not taken.
 listArray inArrivalOrder(const listArray& chosen, const std::vector<String>& arrival);

@@ -7,8 +7,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
-#include <iostream>
 #include <optional>
 
 #include "duopick/captions.hpp"
@@ -34,7 +34,7 @@ const std::vector<std::string> kManyOnly{"--available-title", "--selected-title"
 const std::vector<std::string> kOneOnly{"--list-title"};
 
 void declare(Session& session) {
-    session.transcriptTo(std::cerr)
+    session.transcriptTo(stderr)
         .argument("many", "the two-list dialog: prints the Selected list after OK, one item a line")
         .argument("one", "the one-list dialog: prints the chosen item after OK")
         .argument("ITEM...", "the items to offer; without any, the lines of standard input")
@@ -139,13 +139,14 @@ Request readRequest(Session& s) {
 // the display is set up, so that a display that cannot be had is told before input is waited for.
 // Refused before any dialog opens: more than the lists can hold, apart or together.
 void readLists(Session& s, Request& r) {
-    const std::vector<std::string>& args = s.arguments();
-    std::vector<String> given(args.begin() + 1, args.end());
+    // The command, which readRequest has read, then the items, which qxpick keeps only once: the
+    // session hands them over, and they go on from array to array without a copy.
+    std::vector<String> given = s.takeArguments();
+    given.erase(given.begin());
     if (given.empty())
         readInto(s, STDIN_FILENO, "standard input", r.many ? "Available list" : "list", r.terminator, given);
-    const listArray items(std::move(given));
-    const listArray selected = r.many ? selectedAtStart(s, r.terminator) : listArray();
-    r.lists = qxpick::divide(items, selected);
+    listArray selected = r.many ? selectedAtStart(s, r.terminator) : listArray();
+    r.lists = qxpick::divide(listArray(std::move(given)), std::move(selected), r.inputOrder);
     const LongInt available = r.lists.available.size(), chosen = r.lists.selected.size();
     checkSize(s, chosen, "Selected list");
     // Select All merges the two lists into one, which then holds them all.
@@ -186,8 +187,9 @@ int notAccepted(Session& s, const QxUtils& lib) {
     return kExitCancelled;
 }
 
-int pickMany(Session& s, QxUtils& lib, const Request& r) {
-    listArray available = r.lists.available, selected = r.lists.selected;
+int pickMany(Session& s, QxUtils& lib, Request& r) {
+    listArray& available = r.lists.available;
+    listArray& selected = r.lists.selected;
     const bool titled = s.given("--title") || s.given("--text") || s.given("--available-title") ||
                         s.given("--selected-title");
     const bool accepted =
@@ -197,8 +199,8 @@ int pickMany(Session& s, QxUtils& lib, const Request& r) {
                : lib.qx_selectItems(available, selected);
     if (!accepted) return notAccepted(s, lib);
     if (r.inputOrder) selected = qxpick::inArrivalOrder(selected, r.lists.arrival);
-    if (r.separator) qxpick::writeJoined(std::cout, selected, *r.separator);
-    else qxpick::writeItems(std::cout, selected, r.terminator);
+    if (r.separator) qxpick::writeJoined(stdout, selected, *r.separator);
+    else qxpick::writeItems(stdout, selected, r.terminator);
     return 0;
 }
 
@@ -211,7 +213,7 @@ int pickOne(Session& s, QxUtils& lib, const Request& r) {
                : lib.qx_selectItem(r.lists.available, choice);
     if (!accepted) return notAccepted(s, lib);
     // An accepted dialog with no current item gives the launcher's blank answer: an empty line.
-    qxpick::writeItems(std::cout, listArray{choice}, r.terminator);
+    qxpick::writeItems(stdout, listArray{choice}, r.terminator);
     return 0;
 }
 
@@ -235,7 +237,8 @@ int pick(Session& s, Request& r) {
         status = r.many ? pickMany(s, *lib, r) : pickOne(s, *lib, r);
     }
     // A choice that never reached the caller must not look like an answer.
-    if (!std::cout.flush()) s.fail(kExitUsage, "cannot write the choice to standard output");
+    if (std::fflush(stdout) != 0 || std::ferror(stdout))
+        s.fail(kExitUsage, "cannot write the choice to standard output");
     return status;
 }
 

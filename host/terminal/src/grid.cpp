@@ -87,7 +87,7 @@ void Grid::fill(const CellRect& r, char32_t c, unsigned attributes, const CellRe
 void Grid::addAttributes(const CellRect& r, unsigned attributes, const CellRect& clip) {
     const CellRect a = intersect(intersect(r, clip), all());
     for (int y = a.row; y < a.bottom(); ++y)
-        for (int x = a.col; x < a.right(); ++x) cells_[static_cast<std::size_t>(y * cols_ + x)].attributes |= attributes;
+        for (int x = a.col; x < a.right(); ++x) cells_[static_cast<std::size_t>(y * cols_ + x)].attributes |= static_cast<std::uint8_t>(attributes);
 }
 
 void Grid::frame(const CellRect& r, bool unicode, unsigned attributes, const CellRect& clip) {

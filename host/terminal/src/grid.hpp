@@ -3,6 +3,7 @@
 // only the cells that changed; the grid is also what a test or a snapshot reads back.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,10 +16,15 @@ namespace qx::terminal {
 // The combining marks a cell holds on its character, at most this many; more are dropped.
 inline constexpr std::size_t kMarksPerCell = 3;
 
+// One for every place on the screen, so its attributes and colour take a byte each, which holds
+// every one of tty.hpp.
 struct Cell {
+    Cell() = default;
+    Cell(char32_t c, unsigned a, int k, bool t)
+        : ch(c), attributes(static_cast<std::uint8_t>(a)), colour(static_cast<std::uint8_t>(k)), tail(t) {}
     char32_t ch = U' ';
-    unsigned attributes = 0;
-    int colour = 0;
+    std::uint8_t attributes = 0;
+    std::uint8_t colour = 0;
     bool tail = false;  // the second cell of a wide character
     char32_t marks[kMarksPerCell] = {};  // combining marks on ch, the unused ones 0
 };

@@ -12,20 +12,21 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
+#include <string_view>
 
-#define NCURSES_WIDECHAR 1
-#include <ncursesw/curses.h>
-#include <ncursesw/term.h>
+#include <term.h>
+
+#include "text.hpp"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define QX_SANITIZED 1
@@ -140,20 +141,124 @@ void takeTurn(StopsHeld& stops) {
 constexpr const char* kMouseOn = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
 constexpr const char* kMouseOff = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
 
+// The terminal's own sequences, from its terminfo entry; nullptr where it has none.
+struct Capabilities {
+    const char* moveTo = nullptr;  // cup
+    const char* clear = nullptr;
+    const char* plain = nullptr;  // sgr0: every attribute and colour off
+    const char* bold = nullptr;
+    const char* reverse = nullptr;
+    const char* dim = nullptr;
+    const char* underline = nullptr;
+    const char* foreground = nullptr;  // setaf
+    const char* defaultColours = nullptr;  // op
+    const char* enterScreen = nullptr;  // smcup: the alternate screen
+    const char* leaveScreen = nullptr;
+    const char* hideCursor = nullptr;
+    const char* showCursor = nullptr;
+    // Whether writing the last cell of the screen scrolls it (automatic margins without the
+    // wrap that waits for the next character), and whether the cursor may move in an attribute.
+    bool lastCellScrolls = false;
+    bool movesInAttributes = false;
+};
+Capabilities gCaps;
+
+const char* capability(const char* name) {
+    const char* s = tigetstr(name);
+    return s && s != reinterpret_cast<const char*>(-1) && *s ? s : nullptr;
+}
+
+Capabilities readCapabilities() {
+    Capabilities c;
+    c.moveTo = capability("cup");
+    c.clear = capability("clear");
+    c.plain = capability("sgr0");
+    c.bold = capability("bold");
+    c.reverse = capability("rev");
+    c.dim = capability("dim");
+    c.underline = capability("smul");
+    c.foreground = capability("setaf");
+    c.defaultColours = capability("op");
+    c.enterScreen = capability("smcup");
+    c.leaveScreen = capability("rmcup");
+    c.hideCursor = capability("civis");
+    c.showCursor = capability("cnorm");
+    c.lastCellScrolls = tigetflag("am") > 0 && tigetflag("xenl") <= 0;
+    c.movesInAttributes = tigetflag("msgr") > 0;
+    return c;
+}
+
+// Where tputs puts the bytes of a sequence, one at a time.
+std::string* gSending = nullptr;
+
+int sendByte(int c) {
+    gSending->push_back(static_cast<char>(c));
+    return c;
+}
+
+// A sequence of the terminal's as it is sent: the terminfo library works out the padding that some
+// terminals' entries ask for, which would otherwise show as text.
+std::string expanded(const char* s) {
+    std::string out;
+    if (!s) return out;
+    gSending = &out;
+    tputs(s, 1, sendByte);
+    gSending = nullptr;
+    return out;
+}
+
+bool same(const Cell& a, const Cell& b) {
+    return a.ch == b.ch && a.attributes == b.attributes && a.colour == b.colour && a.tail == b.tail &&
+           std::equal(std::begin(a.marks), std::end(a.marks), b.marks);
+}
+
+// The character modes of the display: characters one at a time and not echoed, Enter as the
+// carriage return it is, output without newline translation; Ctrl+C still interrupts.
+termios programModes(termios t) {
+    t.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR);
+    t.c_oflag &= ~static_cast<tcflag_t>(ONLCR);
+    t.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL);
+    t.c_lflag |= ISIG;
+    t.c_cc[VMIN] = 1;
+    t.c_cc[VTIME] = 0;
+    return t;
+}
+
+// The device number of the controlling terminal, as the process's status gives it, or 0. Read
+// with neither C++'s streams nor C's scanf, which would bring pages of their libraries' code into
+// memory for this one look (see CStream in the program start-up).
+long terminalNumber() {
+    char status[1024];
+    const int fd = ::open("/proc/self/stat", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    const ssize_t n = ::read(fd, status, sizeof status);
+    ::close(fd);
+    if (n <= 0) return 0;
+    // The fields after the command's name, which may hold spaces, begin after its ')': state,
+    // parent, group, session, terminal.
+    std::string_view fields(status, static_cast<std::size_t>(n));
+    const std::size_t close = fields.rfind(')');
+    if (close == std::string_view::npos) return 0;
+    fields.remove_prefix(close + 1);
+    auto nextField = [&fields] {
+        const std::size_t start = std::min(fields.find_first_not_of(' '), fields.size());
+        const std::size_t end = std::min(fields.find(' ', start), fields.size());
+        const std::string_view field = fields.substr(start, end - start);
+        fields.remove_prefix(end);
+        return field;
+    };
+    for (int skipped = 0; skipped < 4; ++skipped) nextField();
+    const std::string_view terminal = nextField();
+    long number = 0;
+    if (std::from_chars(terminal.data(), terminal.data() + terminal.size(), number).ec != std::errc()) return 0;
+    return number;
+}
+
 // The device file of the controlling terminal (such as /dev/pts/3), found by the device number
 // that the process's status gives, or empty.
 std::string terminalFile() {
-    std::ifstream statFile("/proc/self/stat");
-    std::string status;
-    std::getline(statFile, status);
-    // The fields after the command's name, which may hold spaces, begin after its ')': state,
-    // parent, group, session, terminal.
-    const std::size_t close = status.rfind(')');
-    if (close == std::string::npos) return {};
-    std::istringstream fields(status.substr(close + 1));
-    std::string state;
-    long parent = 0, group = 0, session = 0, number = 0;
-    if (!(fields >> state >> parent >> group >> session >> number) || number == 0) return {};
+    const long number = terminalNumber();
+    if (number == 0) return {};
     const auto major = static_cast<unsigned>((number >> 8) & 0xfff);
     const auto minor = static_cast<unsigned>((number & 0xff) | ((number >> 12) & 0xfff00));
     const dev_t device = makedev(major, minor);
@@ -226,9 +331,16 @@ struct sigaction gOldActions[sizeof kFatalSignals / sizeof kFatalSignals[0]];
 struct sigaction gOldWinch;
 
 void writeAll(const char* bytes, std::size_t length) {
-    if (length == 0) return;
-    ssize_t ignored = ::write(gFd, bytes, length);
-    (void)ignored;
+    while (length > 0) {
+        const ssize_t w = ::write(gFd, bytes, length);
+        if (w > 0) {
+            bytes += w;
+            length -= static_cast<std::size_t>(w);
+        } else if (w == 0 || errno != EINTR) {
+            // A terminal that went away takes nothing more.
+            return;
+        }
+    }
 }
 
 // Mouse reports off, attributes and cursor back, the main screen back, the saved modes back, and
@@ -326,15 +438,11 @@ void onContinue(int) {
 }
 
 template <std::size_t N>
-void append(char (&to)[N], std::size_t& length, const char* s) {
-    if (!s || s == reinterpret_cast<const char*>(-1)) return;
-    const std::size_t n = std::strlen(s);
-    if (length + n >= N) return;
-    std::memcpy(to + length, s, n);
-    length += n;
+void append(char (&to)[N], std::size_t& length, std::string_view s) {
+    if (length + s.size() >= N) return;
+    std::memcpy(to + length, s.data(), s.size());
+    length += s.size();
 }
-
-SCREEN* asScreen(void* p) { return static_cast<SCREEN*>(p); }
 
 // The keys whose sequences terminfo tells, by capability: the Linux console's F1 to F5 and its
 // back tab, for one, are no xterm sequences.
@@ -355,9 +463,9 @@ KeyTable terminalKeys() {
     };
     KeyTable table;
     for (const Capability& c : kCapabilities) {
-        const char* bytes = tigetstr(c.name);
+        const char* bytes = capability(c.name);
         // Only sequences: a key that sends one plain byte is read as that byte.
-        if (!bytes || bytes == reinterpret_cast<const char*>(-1) || bytes[0] != '\x1b' || !bytes[1]) continue;
+        if (!bytes || bytes[0] != '\x1b' || !bytes[1]) continue;
         Modifiers m;
         m.shift = c.shift;
         table.push_back({bytes, c.key, m});
@@ -387,11 +495,18 @@ bool Tty::open(std::string& error) {
         error = std::string("/dev/tty cannot be opened: ") + std::strerror(errno);
         return false;
     }
+    int found = 0;
+    if (setupterm(term, fd_, &found) != 0) {
+        error = std::string("the terminal type ") + term + " is unknown";
+        ::close(fd_);
+        fd_ = -1;
+        return false;
+    }
     if (const std::string file = terminalFile(); !file.empty())
         gLock = ::open(file.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
-    // The handlers for stopping and going on come first, so that ncurses installs none of its
-    // own, which would leave mouse reporting on in the shell, and so that a stop while this waits
-    // for its turn gives the turn up. A stop that the program was started to ignore stays ignored.
+    // Stopping gives the terminal back, mouse reporting and the other modes with it, and going on
+    // takes it again. These handlers come first, so that a stop while this waits for its turn gives
+    // the turn up. A stop that the program was started to ignore stays ignored.
     sigaction(SIGTSTP, nullptr, &gOldStop);
     if (gOldStop.sa_handler != SIG_IGN) catchStop();
     struct sigaction resume {};
@@ -414,6 +529,7 @@ bool Tty::open(std::string& error) {
         sigaction(SIGTSTP, &gOldStop, nullptr);
         sigaction(SIGCONT, &gOldContinue, nullptr);
         closeLock();
+        del_curterm(cur_term);
         ::close(fd_);
         fd_ = -1;
         return false;
@@ -425,68 +541,31 @@ bool Tty::open(std::string& error) {
     gFd = fd_;
     // Where no file in memory can be made, the streams are not held and write where they are.
     gHeld = memfd_create("qx-held-output", MFD_CLOEXEC);
-    out_ = fdopen(dup(fd_), "w");
-    // The display reads the terminal itself; ncurses, which would read ahead on its own input
-    // and keep what it read, gets an input with nothing in it.
-    in_ = std::fopen("/dev/null", "r");
-    // The program's own handler comes first, so ncurses installs none for resizes.
     struct sigaction winch {};
     winch.sa_handler = onWinch;
     sigemptyset(&winch.sa_mask);
     winch.sa_flags = SA_RESTART;
     sigaction(SIGWINCH, &winch, &gOldWinch);
 
-    screen_ = newterm(term, static_cast<FILE*>(out_), static_cast<FILE*>(in_));
-    if (!screen_) {
-        error = std::string("the terminal type ") + term + " is unknown";
-        sigaction(SIGWINCH, &gOldWinch, nullptr);
-        sigaction(SIGTSTP, &gOldStop, nullptr);
-        sigaction(SIGCONT, &gOldContinue, nullptr);
-        std::fclose(static_cast<FILE*>(out_));
-        std::fclose(static_cast<FILE*>(in_));
-        out_ = in_ = nullptr;
-        if (gHeld >= 0) ::close(gHeld);
-        gHeld = -1;
-        ::close(gWakeRead);
-        ::close(gWakeWrite);
-        gWakeRead = gWakeWrite = -1;
-        closeLock();
-        ::close(fd_);
-        fd_ = gFd = -1;
-        return false;
-    }
-    set_term(asScreen(screen_));
+    gCaps = readCapabilities();
     keys_ = terminalKeys();
-    // Characters one at a time, not echoed; Ctrl+C still interrupts, which then restores.
-    cbreak();
-    noecho();
-    nonl();
-    typeahead(-1);
-    curs_set(0);
     // NO_COLOR, set to anything, asks every program for its look without colours; focus and
     // state still show, since they are drawn in bold, reverse, dim and underline.
     const char* noColour = std::getenv("NO_COLOR");
-    colours_ = has_colors() && !(noColour && *noColour);
-    if (colours_) {
-        start_color();
-        use_default_colors();
-        init_pair(kGreen, COLOR_GREEN, -1);
-        init_pair(kRed, COLOR_RED, -1);
-        init_pair(kBlue, COLOR_BLUE, -1);
-    }
+    colours_ = tigetnum("colors") >= 8 && gCaps.foreground && gCaps.defaultColours && !(noColour && *noColour);
 
     gRestoreLength = 0;
     append(gRestore, gRestoreLength, kMouseOff);
-    append(gRestore, gRestoreLength, tigetstr("sgr0"));
-    append(gRestore, gRestoreLength, tigetstr("cnorm"));
-    append(gRestore, gRestoreLength, tigetstr("rmcup"));
+    append(gRestore, gRestoreLength, expanded(gCaps.plain));
+    append(gRestore, gRestoreLength, expanded(gCaps.showCursor));
+    append(gRestore, gRestoreLength, expanded(gCaps.leaveScreen));
     gResumeLength = 0;
-    append(gResume, gResumeLength, tigetstr("smcup"));
-    append(gResume, gResumeLength, tigetstr("civis"));
+    append(gResume, gResumeLength, expanded(gCaps.enterScreen));
+    append(gResume, gResumeLength, expanded(gCaps.hideCursor));
     append(gResume, gResumeLength, kMouseOn);
-    // ncurses is left as between forms, which also lets the other programs have their turns.
-    gTaken = 1;
-    give();
+    // The terminal stays the shell's until a form is shown, which also lets the other programs
+    // have their turns.
+    unlockTerminal();
     static bool atExitSet = false;
     if (!atExitSet) {
         std::atexit(atExit);
@@ -515,7 +594,6 @@ bool Tty::taken() const { return gTaken != 0; }
 
 void Tty::take() {
     if (fd_ < 0 || gTaken) return;
-    set_term(asScreen(screen_));
     // What the program wrote before belongs above the forms, on the normal screen.
     std::fflush(stdout);
     std::fflush(stderr);
@@ -527,20 +605,27 @@ void Tty::take() {
     tcgetattr(fd_, &gSaved);
     holdStreams();
     gTaken = 1;
-    reset_prog_mode();
-    tcgetattr(fd_, &gProgram);
+    gProgram = programModes(gSaved);
+    tcsetattr(fd_, TCSADRAIN, &gProgram);
     writeAll(kMouseOn, std::strlen(kMouseOn));
+    sequence(gCaps.enterScreen);
+    sequence(gCaps.hideCursor);
     readSize();
-    clearok(curscr, TRUE);
-    refresh();
+    redraw();
+    show();
 }
 
 void Tty::give() {
     if (fd_ < 0 || !gTaken) return;
     StopsHeld stops;
     stops.hold();
-    set_term(asScreen(screen_));
-    endwin();
+    // The cursor goes to the last line, below the forms on a terminal without an alternate screen.
+    moveTo(0, rows_ - 1);
+    setLook(0, kDefaultColour);
+    sequence(gCaps.showCursor);
+    sequence(gCaps.leaveScreen);
+    show();
+    atCol_ = atRow_ = -1;
     writeAll(kMouseOff, std::strlen(kMouseOff));
     tcsetattr(fd_, TCSANOW, &gSaved);
     gTaken = 0;
@@ -559,11 +644,11 @@ void Tty::close() {
     sigaction(SIGWINCH, &gOldWinch, nullptr);
     sigaction(SIGTSTP, &gOldStop, nullptr);
     sigaction(SIGCONT, &gOldContinue, nullptr);
-    delscreen(asScreen(screen_));
-    screen_ = nullptr;
-    std::fclose(static_cast<FILE*>(out_));
-    std::fclose(static_cast<FILE*>(in_));
-    out_ = in_ = nullptr;
+    keys_.clear();
+    shown_.clear();
+    cols_ = rows_ = 0;
+    gCaps = {};
+    del_curterm(cur_term);
     ::close(gWakeRead);
     ::close(gWakeWrite);
     gWakeRead = gWakeWrite = -1;
@@ -575,15 +660,33 @@ void Tty::close() {
 }
 
 void Tty::readSize() {
+    const int cols = cols_, rows = rows_;
     winsize ws{};
     if (ioctl(fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
         cols_ = ws.ws_col;
         rows_ = ws.ws_row;
     } else {
-        cols_ = COLS;
-        rows_ = LINES;
+        cols_ = tigetnum("cols") > 0 ? tigetnum("cols") : 80;
+        rows_ = tigetnum("lines") > 0 ? tigetnum("lines") : 24;
     }
-    resize_term(rows_, cols_);
+    // What the terminal shows at another size is not known; redraw() clears it.
+    if (cols_ != cols || rows_ != rows) {
+        shown_.assign(static_cast<std::size_t>(cols_) * static_cast<std::size_t>(rows_), Cell{});
+        shown_.shrink_to_fit();
+    }
+}
+
+void Tty::redraw() {
+    setLook(0, kDefaultColour);
+    sequence(gCaps.clear);
+    atCol_ = atRow_ = 0;
+    // A cleared cell is a blank without attributes: only the others are sent again.
+    const Cell blank;
+    for (int y = 0; y < rows_; ++y)
+        for (int x = 0; x < cols_; ++x) {
+            const Cell& c = shown_[static_cast<std::size_t>(y * cols_ + x)];
+            if (!c.tail && !same(c, blank)) send(x, y, c);
+        }
 }
 
 bool Tty::takeResize() {
@@ -593,7 +696,7 @@ bool Tty::takeResize() {
     while (::read(gWakeRead, drain, sizeof drain) > 0) {
     }
     readSize();
-    clearok(curscr, TRUE);
+    redraw();
     return true;
 }
 
@@ -625,24 +728,66 @@ std::string Tty::read() {
     return out;
 }
 
-void Tty::put(int col, int row, char32_t c, const char32_t* marks, std::size_t markCount, unsigned attributes,
-              int colour) {
-    attr_t a = A_NORMAL;
-    if (attributes & kBold) a |= A_BOLD;
-    if (attributes & kReverse) a |= A_REVERSE;
-    if (attributes & kDim) a |= A_DIM;
-    if (attributes & kUnderline) a |= A_UNDERLINE;
-    const short pair = colours_ ? static_cast<short>(colour) : 0;
-    // A cell holds its character and as many combining marks as ncurses keeps with it; where
-    // the terminal is not UTF-8 the marks cannot show on the stand-in character.
-    wchar_t text[CCHARW_MAX + 1] = {static_cast<wchar_t>(unicode_ || c < 0x80 ? c : U'?'), 0};
-    for (std::size_t i = 0, n = 1; unicode_ && i < markCount && marks[i] != 0 && n < CCHARW_MAX; ++i)
-        text[n++] = static_cast<wchar_t>(marks[i]);
-    cchar_t cell;
-    setcchar(&cell, text, a, pair, nullptr);
-    mvadd_wch(row, col, &cell);
+void Tty::sequence(const char* s) { out_ += expanded(s); }
+
+void Tty::moveTo(int col, int row) {
+    if (col == atCol_ && row == atRow_) return;
+    // A terminal that cannot move in an attribute would carry it along, so it is turned off.
+    if (!gCaps.movesInAttributes) setLook(0, kDefaultColour);
+    if (gCaps.moveTo) sequence(tiparm(gCaps.moveTo, row, col));
+    atCol_ = col;
+    atRow_ = row;
 }
 
-void Tty::show() { refresh(); }
+void Tty::setLook(unsigned attributes, int colour) {
+    if (attributes == look_ && colour == lookColour_) return;
+    // All off, then what the cell has: one sequence each, the same on every terminal.
+    if (look_ != 0 || lookColour_ != kDefaultColour) sequence(gCaps.plain);
+    if (lookColour_ != kDefaultColour) sequence(gCaps.defaultColours);
+    if (attributes & kBold) sequence(gCaps.bold);
+    if (attributes & kReverse) sequence(gCaps.reverse);
+    if (attributes & kDim) sequence(gCaps.dim);
+    if (attributes & kUnderline) sequence(gCaps.underline);
+    if (colour != kDefaultColour) {
+        // The terminal's numbers for the display's colours.
+        const int number = colour == kGreen ? 2 : colour == kRed ? 1 : 4;
+        sequence(tiparm(gCaps.foreground, number));
+    }
+    look_ = attributes;
+    lookColour_ = colour;
+}
+
+void Tty::put(int col, int row, char32_t c, const char32_t* marks, std::size_t markCount, unsigned attributes,
+              int colour) {
+    if (col < 0 || row < 0 || col >= cols_ || row >= rows_) return;
+    // Where the terminal is not UTF-8 the marks cannot show on the stand-in character.
+    if (!unicode_ && c >= 0x80) c = U'?';
+    Cell want(c, attributes, colours_ ? colour : kDefaultColour, false);
+    for (std::size_t i = 0, n = 0; unicode_ && i < markCount && marks[i] != 0 && n < kMarksPerCell; ++i)
+        want.marks[n++] = marks[i];
+    const std::size_t at = static_cast<std::size_t>(row * cols_ + col);
+    if (same(shown_[at], want)) return;
+    if (gCaps.lastCellScrolls && row == rows_ - 1 && col == cols_ - 1) return;
+    shown_[at] = want;
+    // The second cell of a wide character is its, and no other character shows there.
+    if (std::max(1, charWidth(want.ch)) == 2 && col + 1 < cols_) shown_[at + 1] = Cell{U' ', 0, 0, true};
+    send(col, row, want);
+}
+
+void Tty::send(int col, int row, const Cell& c) {
+    moveTo(col, row);
+    setLook(c.attributes, c.colour);
+    out_ += encodeUtf8(c.ch);
+    for (char32_t m : c.marks)
+        if (m != 0) out_ += encodeUtf8(m);
+    atCol_ = col + std::max(1, charWidth(c.ch));
+    // At the right edge the cursor waits to wrap, or has wrapped, which terminals do differently.
+    if (atCol_ >= cols_) atCol_ = atRow_ = -1;
+}
+
+void Tty::show() {
+    writeAll(out_.data(), out_.size());
+    out_.clear();
+}
 
 }  // namespace qx::terminal

@@ -1,11 +1,14 @@
-// The controlling terminal under ncurses: opened on /dev/tty, put into character-at-a-time mode
-// with xterm mouse reporting, and given back exactly as it was on every way out of the process.
+// The controlling terminal, driven through its terminfo entry: opened on /dev/tty, put into
+// character-at-a-time mode with xterm mouse reporting, and given back exactly as it was on every
+// way out of the process.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "grid.hpp"
 #include "keys.hpp"
 
 namespace qx::terminal {
@@ -44,8 +47,9 @@ public:
     // Whether the terminal changed size since the last call; the new size is taken at once.
     bool takeResize();
 
-    // Puts characters on the screen's buffer, each with the combining marks on it (`marks`,
-    // ended by a 0 or after `markCount`); show() sends what changed to the terminal.
+    // Puts characters on the screen, each with the combining marks on it (`marks`, ended by a 0
+    // or after `markCount`): what differs from what the terminal shows is kept to be sent, and
+    // show() sends it.
     void put(int col, int row, char32_t c, const char32_t* marks, std::size_t markCount, unsigned attributes,
              int colour);
     void show();
@@ -54,12 +58,24 @@ public:
 
 private:
     void readSize();
+    // Clears the terminal and puts back what it showed, as after a stop or another program.
+    void redraw();
+    // Adds a sequence of the terminal's, when it has one, to what is to be sent.
+    void sequence(const char* s);
+    void moveTo(int col, int row);
+    void setLook(unsigned attributes, int colour);
+    // Writes a cell at its place, with its look.
+    void send(int col, int row, const Cell& c);
 
     int fd_ = -1;
-    void* screen_ = nullptr;  // ncurses' SCREEN
-    void* out_ = nullptr;     // FILE*
-    void* in_ = nullptr;      // FILE*
     int cols_ = 0, rows_ = 0;
+    // What the terminal shows, cell by cell, and what is still to be sent to it.
+    std::vector<Cell> shown_;
+    std::string out_;
+    // Where the terminal's cursor is (-1: not known) and the attributes and colour it writes with.
+    int atCol_ = -1, atRow_ = -1;
+    unsigned look_ = 0;
+    int lookColour_ = 0;
     bool unicode_ = false;
     bool colours_ = false;
     bool lost_ = false;

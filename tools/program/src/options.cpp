@@ -1,7 +1,8 @@
 // The command line of every program: the common options, the program's own, and --help.
 #include <algorithm>
-#include <iostream>
+#include <cstdio>
 #include <stdexcept>
+#include <string_view>
 
 #include "frontend.hpp"
 #include "qx/program.hpp"
@@ -40,11 +41,16 @@ std::string optionColumn(const OptionSpec& s) {
     return left;
 }
 
-void printTable(std::ostream& out, const char* heading, const std::vector<std::pair<std::string, std::string>>& rows,
-                std::size_t width) {
+void put(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+
+void printTable(const char* heading, const std::vector<std::pair<std::string, std::string>>& rows, std::size_t width) {
     if (rows.empty()) return;
-    out << '\n' << heading << '\n';
-    for (const auto& [left, right] : rows) out << "  " << left << std::string(width - left.size() + 2, ' ') << right << '\n';
+    std::printf("\n%s\n", heading);
+    for (const auto& [left, right] : rows) {
+        std::printf("  %-*s", static_cast<int>(width + 2), left.c_str());
+        put(right);
+        put("\n");
+    }
 }
 
 }  // namespace
@@ -54,11 +60,14 @@ std::string_view toolkitVersion() { return QX_TOOLKIT_VERSION; }
 Options parseOptions(const std::vector<OptionSpec>& own, int argc, char** argv, std::string defaultDisplay) {
     Options o;
     o.display = std::move(defaultDisplay);
+    // A list's items may come as tens of thousands of arguments: room for all of them at once
+    // spares the copies that growing by steps makes and the free space it leaves behind.
+    o.arguments.reserve(static_cast<std::size_t>(std::max(argc - 1, 0)));
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
+        std::string arg = argv[i];
         if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
-            o.arguments.push_back(arg);
+            o.arguments.push_back(std::move(arg));
             continue;
         }
         if (arg == "--") {
@@ -146,11 +155,12 @@ std::vector<std::string> Session::values(std::string_view name) const {
 }
 
 void Session::printHelp() const {
-    std::ostream& out = std::cout;
     std::string synopsis = usage_;
     for (std::size_t at = synopsis.find('\n'); at != std::string::npos; at = synopsis.find('\n', at + 8))
         synopsis.insert(at + 1, "       ");
-    out << "usage: " << synopsis << '\n';
+    put("usage: ");
+    put(synopsis);
+    put("\n");
 
     std::vector<std::pair<std::string, std::string>> own, arguments, common;
     for (const OptionSpec& s : own_) own.emplace_back(optionColumn(s), s.help);
@@ -160,11 +170,15 @@ void Session::printHelp() const {
     std::size_t width = 0;
     for (const auto* rows : {&own, &arguments, &common})
         for (const auto& row : *rows) width = std::max(width, row.first.size());
-    printTable(out, "Arguments:", arguments, width);
-    printTable(out, "Options:", own, width);
-    printTable(out, "Common options:", common, width);
-    for (const std::string& text : notes_) out << '\n' << text << '\n';
-    out.flush();
+    printTable("Arguments:", arguments, width);
+    printTable("Options:", own, width);
+    printTable("Common options:", common, width);
+    for (const std::string& text : notes_) {
+        put("\n");
+        put(text);
+        put("\n");
+    }
+    std::fflush(stdout);
 }
 
 }  // namespace qx::program

@@ -5,7 +5,12 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <iostream>
+#include <cstdio>
+#include <initializer_list>
+#include <locale>
+#include <ostream>
+#include <streambuf>
+#include <string_view>
 
 #include "frontend.hpp"
 #include "qx/display.hpp"
@@ -33,11 +38,52 @@ void openStandardDescriptors() {
     }
 }
 
+void writeLine(std::FILE* file, std::initializer_list<std::string_view> parts) {
+    for (std::string_view part : parts) std::fwrite(part.data(), 1, part.size(), file);
+    std::fputc('\n', file);
+}
+
+// Hands each character straight to a C stream, as std::cout's buffer does while C++'s streams
+// keep in step with C's, so that what goes through it keeps its place among what the program and
+// the terminal display write to the same stream. On standard error, what standard output holds
+// is written first, as std::cerr does.
+class CStreamBuffer final : public std::streambuf {
+public:
+    explicit CStreamBuffer(std::FILE* file) : file_(file), before_(file == stderr ? stdout : nullptr) {}
+
+private:
+    int_type overflow(int_type c) override {
+        if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+        if (before_) std::fflush(before_);
+        return std::fputc(c, file_);
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        if (before_) std::fflush(before_);
+        return static_cast<std::streamsize>(std::fwrite(s, 1, static_cast<std::size_t>(n), file_));
+    }
+    int sync() override { return std::fflush(file_); }
+
+    std::FILE* file_;
+    std::FILE* before_;
+};
+
 }  // namespace
 
+// One of C's streams as a C++ stream. The files that a program on the terminal or headless display
+// loads write to standard output and error through C's streams, and include no <iostream>: with
+// GCC 12's library, every file that includes it sets all eight standard streams and every facet
+// of their locale up when it is loaded, about 200 KB of the C++ library's code in memory for a
+// program that may never write through them, such as qxpick while it shows a dialog. (From GCC 13
+// on, the C++ library sets them up itself whenever it is loaded, and this saves nothing.)
+struct CStream {
+    // In the classic locale, as std::cout is, whatever the program has made the global one since.
+    explicit CStream(std::FILE* file) : buffer(file) { stream.imbue(std::locale::classic()); }
+    CStreamBuffer buffer;
+    std::ostream stream{&buffer};
+};
+
 Session::Session(std::string name, std::string usage, std::string defaultDisplay)
-    : name_(std::move(name)), usage_(std::move(usage)), defaultDisplay_(std::move(defaultDisplay)),
-      transcript_(&std::cout) {}
+    : name_(std::move(name)), usage_(std::move(usage)), defaultDisplay_(std::move(defaultDisplay)) {}
 
 Session::~Session() = default;
 
@@ -61,6 +107,18 @@ Session& Session::transcriptTo(std::ostream& out) {
     return *this;
 }
 
+Session& Session::transcriptTo(std::FILE* out) {
+    transcript_ = nullptr;
+    transcriptFile_ = out;
+    return *this;
+}
+
+std::ostream& Session::transcript() {
+    if (transcript_) return *transcript_;
+    if (!cTranscript_) cTranscript_ = std::make_unique<CStream>(transcriptFile_);
+    return cTranscript_->stream;
+}
+
 Session& Session::check(std::function<void(Session&)> checker) {
     check_ = std::move(checker);
     return *this;
@@ -72,16 +130,17 @@ Session& Session::allowNoDisplay() {
 }
 
 void Session::say(const std::string& line) {
-    *transcript_ << line << '\n';
-    transcript_->flush();
+    std::ostream& out = transcript();
+    out << line << '\n';
+    out.flush();
 }
 
 void Session::fail(script::ExitStatus status, std::string why) { throw script::Stop{status, std::move(why)}; }
 
 int Session::report(script::ExitStatus status, const std::string& why) {
-    std::cout.flush();
-    transcript_->flush();
-    std::cerr << name_ << ": " << why << std::endl;
+    std::fflush(stdout);
+    if (transcript_) transcript_->flush();
+    writeLine(stderr, {name_, ": ", why});
     return status;
 }
 
@@ -94,8 +153,8 @@ int Session::setUp(int argc, char** argv) {
         return script::kExitSuccess;
     }
     if (options_.version) {
-        if (version_.empty()) std::cout << name_ << " (qxtoolkit) " << toolkitVersion() << '\n';
-        else std::cout << name_ << ' ' << version_ << " (qxtoolkit " << toolkitVersion() << ")\n";
+        if (version_.empty()) writeLine(stdout, {name_, " (qxtoolkit) ", toolkitVersion()});
+        else writeLine(stdout, {name_, " ", version_, " (qxtoolkit ", toolkitVersion(), ")"});
         return script::kExitSuccess;
     }
     const bool needsNoDisplay = std::any_of(options_.given.begin(), options_.given.end(),
@@ -125,7 +184,7 @@ int Session::setUp(int argc, char** argv) {
         return -1;
     }
     if (!options_.script.empty()) {
-        user_ = std::make_unique<script::ScriptUser>(std::move(lines), frontend_->driver(), *transcript_);
+        user_ = std::make_unique<script::ScriptUser>(std::move(lines), frontend_->driver(), transcript());
         user_->attach();
     }
     return -1;

@@ -2,12 +2,14 @@
 // own, pick a display, set the aliases, attach a script, and turn a stop into an exit status.
 #pragma once
 
+#include <cstdio>
 #include <functional>
 #include <iosfwd>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "qx/runtime.hpp"
@@ -17,6 +19,7 @@
 namespace qx::program {
 
 class Frontend;
+struct CStream;
 
 // One option of the command line, as --help lists it.
 struct OptionSpec {
@@ -68,9 +71,12 @@ public:
     Session& option(OptionSpec spec);
     Session& argument(std::string name, std::string help);
     Session& note(std::string text);
-    // Where the script's transcript and say() go; standard output unless a program prints its
-    // results there.
+    // Where the script's transcript and say() go, given before run(): standard output unless a
+    // program prints its results there. One of C's streams, such as stderr, is written through a
+    // C++ stream made when the transcript is first written, so that a run without a script or
+    // say() sets up none of C++'s streams (see CStream in program.cpp).
     Session& transcriptTo(std::ostream& out);
+    Session& transcriptTo(std::FILE* out);
     // Code that checks what the command line asks for, run once it is read and before the
     // display is looked for, so that a usage error is told as such wherever the program runs,
     // with a display or without one. It stops with fail().
@@ -88,6 +94,9 @@ public:
 
     const Options& options() const { return options_; }
     const std::vector<std::string>& arguments() const { return options_.arguments; }
+    // The positional arguments handed over to the program, which then holds them once instead of
+    // twice, however many there are; arguments() is empty afterwards.
+    std::vector<std::string> takeArguments() { return std::exchange(options_.arguments, {}); }
     // The program's own options, by their long names; a name the program did not declare is a
     // mistake in the program and throws std::logic_error.
     bool given(std::string_view name) const;
@@ -110,12 +119,15 @@ private:
     int report(script::ExitStatus status, const std::string& why);
     void printHelp() const;
     const OptionSpec& declared(std::string_view name) const;
+    std::ostream& transcript();
 
     std::string name_, usage_, defaultDisplay_, version_;
     std::vector<OptionSpec> own_;
     std::vector<std::pair<std::string, std::string>> positionals_;
     std::vector<std::string> notes_;
-    std::ostream* transcript_;
+    std::ostream* transcript_ = nullptr;  // the program's own stream, if it gave one
+    std::FILE* transcriptFile_ = stdout;  // else this, through cTranscript_
+    std::unique_ptr<CStream> cTranscript_;
     std::function<void(Session&)> check_;
     bool allowNoDisplay_ = false;
     Options options_;
