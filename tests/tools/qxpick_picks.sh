@@ -119,6 +119,11 @@ check 0 'a\n' '' pick one ok --default-item nothing a b
 script default_many 'expect Available.theList.list.value "beta"' 'click Add_Button' 'click ok_button'
 check 0 'beta\n' '' pick many default_many --default-item beta alpha beta gamma
 
+# The keyboard alone in the two-list dialog: Down makes the first item current, Insert moves it,
+# and Enter, with the focus still in the list, is OK.
+script keys_many 'key VK_DOWN' 'key VK_INSERT' 'key VK_RETURN'
+check 0 'alpha\n' '' pick many keys_many alpha beta gamma
+
 # The search line in both dialogs: Enter closes it on the item found, and Enter again is OK.
 script search_one 'search "vim"' 'expect Selections.theList.search.counter "1 of 3"' 'key VK_F3' \
   'key VK_RETURN' 'expect Selections.theList.search.open False' 'key VK_RETURN'
