@@ -29,7 +29,7 @@ unsigned ChangeState::noteAllRows() {
     for (std::size_t r = 0; r < kChangeReaders; ++r) {
         Marks& m = marks_[r];
         if (!m.marked) fresh |= 1u << r;
-        m = Marks{true, true, false, false, 0, 0};
+        m = Marks{true, true, false, false, 0, 0, m.countSeen};
     }
     settle();
     return fresh;
@@ -71,6 +71,22 @@ unsigned ChangeState::noteItem(LongInt item) {
     return fresh;
 }
 
+unsigned ChangeState::noteCount(LongInt before, LongInt first, LongInt last) {
+    unsigned fresh = 0;
+    for (std::size_t r = 0; r < kChangeReaders; ++r) {
+        Marks& m = marks_[r];
+        if (!m.marked) fresh |= 1u << r;
+        m.marked = true;
+        m.byVisibility = false;
+        if (m.countSeen < 0) m.countSeen = before;
+        if (m.allRows) continue;
+        if (m.first == 0 || first < m.first) m.first = first;
+        if (last > m.last) m.last = last;
+    }
+    settle();
+    return fresh;
+}
+
 void ChangeState::acknowledge(std::size_t reader) {
     marks_[reader] = Marks{};
     settle();
@@ -85,7 +101,7 @@ void ChangeState::settle() {
 void ChangeState::check() const {
 #ifndef NDEBUG
     for (const Marks& m : marks_) {
-        assert(m.marked || (!m.allRows && m.first == 0 && !m.byVisibility));  // nothing of an unmarked object
+        assert(m.marked || (!m.allRows && m.first == 0 && !m.byVisibility && m.countSeen < 0));  // nothing of an unmarked object
         assert(!m.allRows || m.first == 0);                // no single items once all rows are
         assert((m.first == 0) == (m.last == 0) && m.first <= m.last);
     }
@@ -101,6 +117,10 @@ bool ChangeRecord::noteAllRows(Node* n) { return add(n, n->changes.noteAllRows()
 bool ChangeRecord::noteItems(Node* n, LongInt a, LongInt b) {
     const unsigned fresh = n->changes.noteItem(a) | n->changes.noteItem(b);
     return add(n, fresh);
+}
+
+bool ChangeRecord::noteCount(Node* n, LongInt before, LongInt first, LongInt last) {
+    return add(n, n->changes.noteCount(before, first, last));
 }
 
 bool ChangeRecord::noteVisibility(Node* n, bool visible) {
@@ -126,7 +146,7 @@ std::vector<view::Change> ChangeRecord::changes(view::Reader reader) const {
     for (Node* n : changed_[r]) {
         const ChangeState::Marks& m = n->changes.marks_[r];
         view::ChangedRows rows;
-        if (n->cls == ObjectClass::List) rows = {m.allRows, m.first, m.last};
+        if (n->cls == ObjectClass::List) rows = {m.allRows, m.first, m.last, m.countSeen};
         out.push_back({handleOf(n), rows});
     }
     return out;
@@ -186,6 +206,10 @@ void noteVisibility(Node* n, bool visible) {
 
 void noteItems(Node* n, LongInt a, LongInt b) {
     if (n && n->form && n->form->changes.noteItems(n, a, b)) askForPaint(n->form);
+}
+
+void noteCount(Node* n, LongInt before, LongInt first, LongInt last) {
+    if (n && n->form && n->form->changes.noteCount(n, before, first, last)) askForPaint(n->form);
 }
 
 }  // namespace qx::detail

@@ -21,6 +21,8 @@ public:
     bool noteAllRows(Node* n);
     // Items a and b changed, such as the current item before and after; 0 stands for none.
     bool noteItems(Node* n, LongInt a, LongInt b = 0);
+    // The count changed from `before`, and with it items first..last.
+    bool noteCount(Node* n, LongInt before, LongInt first, LongInt last);
     // The object was shown or hidden (ChangeState::noteVisibility).
     bool noteVisibility(Node* n, bool visible);
 

@@ -56,12 +56,16 @@ void insertAt(Items& v, std::size_t i, Text t) {
     ::new (static_cast<void*>(v.data() + i)) Text(std::move(t));
 }
 
-// After a write that changed the count: the top row follows, the current item cannot outlive its
-// position, and every row is to be looked at again.
-void countChanged(Node* n) {
+// After a write that changed the count from `before`, at item `first` and after: the top row
+// follows, and the current item cannot outlive its position. The items from `first` on, up to the
+// longer of the two counts, are to be looked at again, or every row where the list scrolled.
+void countChanged(Node* n, LongInt before, LongInt first) {
+    const LongInt top = n->top;
+    const LongInt count = static_cast<LongInt>(n->items.size());
     n->fixTop();
-    if (n->selection > static_cast<LongInt>(n->items.size())) n->selection = 0;
-    noteAllRows(n);
+    if (n->selection > count) n->selection = 0;
+    noteCount(n, before, first, std::max(before, count));
+    if (n->top != top) noteAllRows(n);
 }
 
 }  // namespace
@@ -78,8 +82,9 @@ void setCount(Node* n, LongInt count) {
         // New items are blank, less than a last item that is not.
         ++n->descents;
     }
+    const auto before = static_cast<LongInt>(v.size());
     v.resize(size);
-    countChanged(n);
+    countChanged(n, before, std::min(before, static_cast<LongInt>(size)) + 1);
 }
 
 void select(Node* n, LongInt pos) {
@@ -115,7 +120,7 @@ void eraseItem(Node* n, LongInt pos) {
     n->descents -= n->descentsAround(i);
     if (i > 0 && i + 1 < v.size() && v[i + 1] < v[i - 1]) ++n->descents;
     eraseAt(v, i);
-    countChanged(n);
+    countChanged(n, static_cast<LongInt>(v.size()) + 1, pos);
 }
 
 void insertItem(Node* n, LongInt pos, Text t) {
@@ -125,7 +130,7 @@ void insertItem(Node* n, LongInt pos, Text t) {
     if (i > 0 && i < v.size() && v[i] < v[i - 1]) --n->descents;
     insertAt(v, i, std::move(t));
     n->descents += n->descentsAround(i);
-    countChanged(n);
+    countChanged(n, static_cast<LongInt>(v.size()) - 1, pos);
 }
 
 void replaceItems(Node* n, LongInt first, LongInt count, Items texts) {
@@ -168,7 +173,7 @@ void replaceItems(Node* n, LongInt first, LongInt count, Items texts) {
                  std::make_move_iterator(texts.end()));
         n->descents += descentsIn(v, at, at + texts.size());
     }
-    countChanged(n);
+    countChanged(n, static_cast<LongInt>(size), first);
 }
 
 }  // namespace detail

@@ -236,12 +236,14 @@ inline void detachAnchor(Node* n) {
 // repainting is held back or the display does not show the form yet.
 void askForPaint(FormInstance* f);
 // Notes a change of an object in its form's record: the object as a whole; all of a list's rows,
-// as after a new count or scroll position, or a change of how the whole object shows (its
-// frame); items a and b of a list (0 for none); or the object shown or hidden, now `visible`,
-// which is all of its rows unless it is back as a reader last saw it.
+// as after a new scroll position, or a change of how the whole object shows (its frame); items a
+// and b of a list (0 for none); a new count of a list, which had `before` items, and with it
+// items first..last; or the object shown or hidden, now `visible`, which is all of its rows
+// unless it is back as a reader last saw it.
 void noteChange(Node* n);
 void noteAllRows(Node* n);
 void noteItems(Node* n, LongInt a, LongInt b = 0);
+void noteCount(Node* n, LongInt before, LongInt first, LongInt last);
 void noteVisibility(Node* n, bool visible);
 
 // The writes of a list object (list.cpp), each noting what it changed. A count above

@@ -308,6 +308,7 @@ TEST(ModuleLayoutTest, TheInterfaceVersionIsRaisedWithEveryChangeOfTheSharedLayo
         {5, 0xe72d4ee3903f8eed},
         {6, 0xd6b6cdf8189f1491},
         {7, 0x61dee320b568ed00},
+        {8, 0xe65624d4c9fcdff4},
     };
     char shown[24];
     std::snprintf(shown, sizeof shown, "%#018llx", static_cast<unsigned long long>(kModuleLayout));

@@ -88,7 +88,8 @@ TEST_F(RepaintTest, ADisplayLearnsWhichObjectsAndRowsChangedSinceTheLastPaint) {
              f["theList"].setListValue("C");
          },
          {"theList"}, {false, 3, 3}},
-        {"the count", [](Form f) { f["theList"].setListCount(5); }, {"theList"}, {true, 0, 0}},
+        // The places past the old count show blank rows before, and items after.
+        {"the count", [](Form f) { f["theList"].setListCount(5); }, {"theList"}, {false, 4, 5, 3}},
         {"the scroll position", [](Form f) { f["theList"].setScroll({0, 240}); }, {"theList"}, {true, 0, 0}},
         {"a click on an item", [](Form f) { click(f, f["Names.theList"], 2); }, {"theList"}, {false, 2, 2}},
         {"the list hidden: all of it", [](Form f) { f["theList"].setVisible(false); }, {"theList"}, {true, 0, 0}},
@@ -174,10 +175,11 @@ TEST_F(RepaintTest, ADisplayLearnsWhichObjectsAndRowsChangedSinceTheLastPaint) {
     }
 }
 
-// The whole-list writes note what they change as the writes through the current item do: all
-// rows where the count changes, the items whose text differs where a range is replaced by as many,
-// nothing where nothing changes. Each case starts from a painted list of "a", "b", "c".
-TEST_F(RepaintTest, WholeListWritesNoteAllRowsOrTheItemsThatDiffer) {
+// The whole-list writes note what they change as the writes through the current item do: where
+// the count changes, the items from the first that moved to the end of the longer list, with the
+// count before; the items whose text differs where a range is replaced by as many; nothing where
+// nothing changes. Each case starts from a painted list of "a", "b", "c".
+TEST_F(RepaintTest, WholeListWritesNoteTheItemsTheyMoveOrThatDiffer) {
     struct Case {
         const char* what;
         std::function<void(UIObject)> change;
@@ -185,12 +187,21 @@ TEST_F(RepaintTest, WholeListWritesNoteAllRowsOrTheItemsThatDiffer) {
         view::ChangedRows rows;
     };
     const std::vector<Case> cases = {
-        {"an item erased", [](UIObject l) { l.eraseListItem(2); }, {"a", "c"}, {true, 0, 0}},
-        {"an item inserted", [](UIObject l) { l.insertListItem(1, Text("0")); }, {"0", "a", "b", "c"}, {true, 0, 0}},
-        {"an item appended", [](UIObject l) { l.insertListItem(4, Text("d")); }, {"a", "b", "c", "d"}, {true, 0, 0}},
+        {"an item erased", [](UIObject l) { l.eraseListItem(2); }, {"a", "c"}, {false, 2, 3, 3}},
+        {"an item inserted", [](UIObject l) { l.insertListItem(1, Text("0")); }, {"0", "a", "b", "c"},
+         {false, 1, 4, 3}},
+        {"an item appended", [](UIObject l) { l.insertListItem(4, Text("d")); }, {"a", "b", "c", "d"},
+         {false, 4, 4, 3}},
+        {"an item erased and another inserted before it: the count the reader saw",
+         [](UIObject l) {
+             l.eraseListItem(3);
+             l.insertListItem(2, Text("x"));
+         },
+         {"a", "x", "b"}, {false, 2, 3, 3}},
         {"a range replaced by more", [](UIObject l) { l.replaceListItems(2, 1, {Text("x"), Text("y")}); },
-         {"a", "x", "y", "c"}, {true, 0, 0}},
-        {"a range replaced by none", [](UIObject l) { l.replaceListItems(1, 2, {}); }, {"c"}, {true, 0, 0}},
+         {"a", "x", "y", "c"}, {false, 2, 4, 3}},
+        {"a range replaced by none", [](UIObject l) { l.replaceListItems(1, 2, {}); }, {"c"}, {false, 1, 3, 3}},
+        {"all replaced by fewer", [](UIObject l) { l.replaceListItems(1, 3, {Text("z")}); }, {"z"}, {false, 1, 3, 3}},
         {"all replaced by as many: those that differ",
          [](UIObject l) { l.replaceListItems(1, 3, {Text("a"), Text("B"), Text("C")}); }, {"a", "B", "C"},
          {false, 2, 3}},
@@ -220,6 +231,13 @@ TEST_F(RepaintTest, WholeListWritesNoteAllRowsOrTheItemsThatDiffer) {
         EXPECT_EQ(view::changedRows(list), c.rows);
         EXPECT_EQ(view::isDirty(form), c.rows != view::ChangedRows{});
     }
+    // A list scrolled to its end scrolls back with an erase, which moves every row in view.
+    fill(list, qx::testsupport::numberedItems("Item ", 10));
+    list.setScroll({0, 6 * kListItemHeight});
+    idle();
+    list.eraseListItem(10);
+    EXPECT_EQ(view::changedRows(list), (view::ChangedRows{true, 0, 0, 10}));
+    idle();
     // Any other object has no items to change.
     UIObject caption = form["Caption"];
     caption.insertListItem(1, Text("x"));
@@ -247,16 +265,18 @@ TEST_F(RepaintTest, EachReaderOfTheRecordSeesWhatChangedSinceItLastLooked) {
         {"seen", seen, {"theList"}, {}, {false, 2, 2}, {}},
         {"another item", [](Form f) { f["theList"].setListSelection(3); }, {"theList"}, {"theList"}, {false, 2, 3},
          {false, 2, 3}},
-        {"a new count", [](Form f) { f["theList"].setListCount(8); }, {"theList"}, {"theList"}, {true, 0, 0},
-         {true, 0, 0}},
+        {"a new count", [](Form f) { f["theList"].setListCount(8); }, {"theList"}, {"theList"},
+         {false, 2, 8, 3}, {false, 2, 8, 3}},
+        {"scrolled by a row", [](Form f) { f["theList"].setScroll({0, kListItemHeight}); }, {"theList"},
+         {"theList"}, {true, 0, 0, 3}, {true, 0, 0, 3}},
         // Every reader has all of the list now: the inline writes that follow note nothing more,
         // until one reader has looked.
-        {"seen again", seen, {"theList"}, {}, {true, 0, 0}, {}},
-        {"an item made current, all rows still to paint", [](Form f) { f["theList"].setListSelection(1); },
-         {"theList"}, {"theList"}, {true, 0, 0}, {false, 1, 3}},
+        {"seen again", seen, {"theList"}, {}, {true, 0, 0, 3}, {}},
+        {"an item made current, all rows still to paint", [](Form f) { f["theList"].setListSelection(4); },
+         {"theList"}, {"theList"}, {true, 0, 0, 3}, {false, 3, 4}},
         {"and its text written", [](Form f) { f["theList"].setListValue("A"); }, {"theList"}, {"theList"},
-         {true, 0, 0}, {false, 1, 3}},
-        {"painted", [this](Form) { idle(); }, {}, {"theList"}, {}, {false, 1, 3}},
+         {true, 0, 0, 3}, {false, 3, 4}},
+        {"painted", [this](Form) { idle(); }, {}, {"theList"}, {}, {false, 3, 4}},
         {"seen", seen, {}, {}, {}, {}},
         // Shown again as one reader last saw it, but not as the other did.
         {"a caption hidden", [](Form f) { f["Caption"].setVisible(false); }, {"Caption"}, {"Caption"}, {}, {}},

@@ -119,18 +119,27 @@ TEST_F(DamageTest, APaintCoversOnlyWhatChanged) {
     struct Case {
         const char* what;
         std::function<void(Form&)> change;
-        std::function<QRect(Form&)> within;  // the painted region lies inside this
+        std::function<QRegion(Form&)> within;  // the painted region lies inside this
         const char* untouched;               // an object that no paint may reach
     };
     const auto rows = [](Form& f, int first, int count) {
         const QRect list = pixelsOf(f["theList"]);
         return QRect(list.left(), list.top() + 20 * first, list.width(), 20 * count);
     };
+    const auto scrollBar = [](Form& f) {
+        const QRect list = pixelsOf(f["theList"]);
+        return QRect(list.right() - 24, list.top(), 25, list.height());
+    };
     const Case cases[] = {
         {"the current item moves down one row", [](Form& f) { f["theList"].setListSelection(3); },
          [&](Form& f) { return rows(f, 1, 2); }, "Counter"},
         {"the current item goes", [](Form& f) { f["theList"].setListSelection(0); },
          [&](Form& f) { return rows(f, 1, 1); }, "Label"},
+        {"an item in view is erased: the rows from it on, and the scroll bar",
+         [](Form& f) { f["theList"].eraseListItem(4); }, [&](Form& f) { return QRegion(scrollBar(f)) + rows(f, 3, 3); },
+         "Label"},
+        {"an item far below the rows in view is inserted: the scroll bar alone",
+         [](Form& f) { f["theList"].insertListItem(30, Text("New")); }, scrollBar, "Label"},
         {"the list gets shorter", [](Form& f) { f["theList"].setListCount(3); },
          [](Form& f) { return pixelsOf(f["theList"]); }, "Label"},
         {"the list scrolls", [](Form& f) { f["theList"].setScroll(Point(0, 10 * kListItemHeight)); },
@@ -233,6 +242,15 @@ TEST_P(DamageInEachLook, WhatTheWindowKeptOfEarlierPaintsNeverShowsInPlaceOfACha
         {"a caption with glyphs below the line", [&] { form["Label"].setValue("Gjpqy, \u00c5ngstr\u00f6m"); }},
         {"and a long one", [&] { form["Label"].setValue(std::string(60, 'W')); }},
         {"and back", [&] { form["Label"].setValue("Label"); }},
+        // A new count repaints the rows from where it changed to the end of the longer list.
+        {"an item inserted second of four", [&] { list.insertListItem(2, Text("New")); }},
+        {"the last erased", [&] { list.eraseListItem(5); }},
+        {"a blank item added at the end", [&] { list.setListCount(5); }},
+        {"twenty", [&] { fillWith(qx::testsupport::numberedItems("Item ", 20)); }},
+        {"one erased in view: the slider grows", [&] { list.eraseListItem(3); }},
+        {"one inserted below the rows in view: the slider shrinks", [&] { list.insertListItem(15, Text("New")); }},
+        {"scrolled to the end", [&] { list.setScroll(Point(0, 20 * kListItemHeight)); }},
+        {"and the last erased: the list scrolls back a row", [&] { list.eraseListItem(20); }},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);

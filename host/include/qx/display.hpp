@@ -72,12 +72,16 @@ LongInt paintCount(const Form& form);
 // what changed after every event.
 enum class Reader { Paint, Observer };
 
-// The items of a list object that changed: `all` when the list scrolled or its count changed or
-// it shows differently as a whole, else items first..last (from 1), none when first is 0.
+// The items of a list object that changed: `all` when the list scrolled or it shows differently
+// as a whole, else items first..last (from 1), none when first is 0. Where its count changed,
+// `countSeen` is the count the reader last saw (else -1), and the items from where it changed up
+// to the longer of the two counts are among first..last, so that places that were blank and
+// stay blank are not.
 struct ChangedRows {
     bool all = false;
     LongInt first = 0;
     LongInt last = 0;
+    LongInt countSeen = -1;
     friend bool operator==(const ChangedRows&, const ChangedRows&) = default;
 };
 // One object that changed. An object whose rows are none of its own, such as a caption, or a list

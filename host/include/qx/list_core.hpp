@@ -46,6 +46,8 @@ inline constexpr std::size_t kChangeReaders = 2;
 //     whole         the object, if it was not marked yet; its rows stay as they were
 //     all rows      the object and all of its rows; single items are no longer noted
 //     item i        the object and item i, unless all rows are marked already
+//     count         as items first..last, and the count before, if the count had not changed
+//                   since the reader last acknowledged
 //     visibility    as all rows; but where the object is shown or hidden again as the reader
 //                   last saw it, and nothing else of it changed since, nothing any more
 //     acknowledge   nothing any more, for the reader that acknowledged
@@ -71,11 +73,14 @@ private:
         bool seenVisible = false;
         LongInt first = 0;  // 0 while no single item is marked
         LongInt last = 0;
+        LongInt countSeen = -1;  // the count the reader last saw, while it has changed since
     };
     // Each returns the readers, as bits, that had nothing marked before.
     unsigned noteWhole();
     unsigned noteAllRows();
     unsigned noteItem(LongInt item);
+    // The count changed from `before`, and with it items first..last.
+    unsigned noteCount(LongInt before, LongInt first, LongInt last);
     // The object is now `visible`, which it was not. `unmarked` gets the readers, as bits, whose
     // marks went because the object is back as they last saw it.
     unsigned noteVisibility(bool visible, unsigned& unmarked);

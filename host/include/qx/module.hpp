@@ -14,7 +14,7 @@ inline constexpr std::uint32_t kModuleMagic = 0x51584d44;  // "QXMD"
 // Raised whenever the layout of the descriptor or of the types it hands over changes, which
 // changes kModuleLayout too. The magic number and the version stay the descriptor's first two
 // fields in every version, so that the loader can read them in a module of any version.
-inline constexpr std::uint32_t kModuleInterfaceVersion = 7;
+inline constexpr std::uint32_t kModuleInterfaceVersion = 8;
 
 }  // namespace qx
 

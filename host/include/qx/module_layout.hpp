@@ -70,7 +70,7 @@ struct ModuleDescriptor {
     FIELDS(Event, kind_, target_, preFilter_, vChar_, modifiers_, location_, scrollRow_, defaultDisabled_)       \
     FIELDS(detail::ListCore, items, selection, scrollX, scrollY, rows, top, descents, changes)       \
     FIELDS(detail::ChangeState, quiet_, marks_)                                                      \
-    FIELDS(detail::ChangeState::Marks, marked, allRows, byVisibility, seenVisible, first, last)     \
+    FIELDS(detail::ChangeState::Marks, marked, allRows, byVisibility, seenVisible, first, last, countSeen) \
     FIELDS(detail::LibraryRef, lib_)                                                                 \
     WHOLE(LibraryBase)                                                                               \
     WHOLE(Value)                                                                                     \

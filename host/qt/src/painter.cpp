@@ -804,10 +804,14 @@ QRegion damageOf(const view::Change& change, const FormWindow& widget) {
     if (o.objectClass() != ObjectClass::List || changed.all || changed.first == 0 || showsFocusMark(o) ||
         view::listSearch(o).open)
         return ink;
+    // A new count moves the slider, and a scroll bar that comes or goes changes every row's width.
+    const bool counted = changed.countSeen >= 0;
+    if (counted && (changed.countSeen > view::listVisibleRows(o)) != hasScrollBar(o)) return ink;
     const ListRows rows = listRowsOf(o, o.pagePosition(), widget);
     const LongInt first = std::max(changed.first, rows.top + 1), last = std::min(changed.last, rows.top + rows.shown);
     QRegion damage;
     for (LongInt item = first; item <= last; ++item) damage += rows.row(item - rows.top - 1).intersected(ink);
+    if (counted && rows.bar) damage += QRect(rows.bar->at, rows.bar->option.rect.size()).intersected(ink);
     return damage;
 }
 
