@@ -48,9 +48,13 @@ void mergeInto(Array1& source1, Array2& source2, listArray& target) {
     auto& s2 = source2.items();
     if (!withinRange(static_cast<std::int64_t>(s1.size()) + static_cast<std::int64_t>(s2.size()))) return;
 
-    auto& out = target.items();
-    out.clear();
-    // Sized once for the whole result, so the pass never reallocates.
+    // What the target held goes first, so that it and the result are never in memory together.
+    std::vector<String>().swap(target.items());
+    // The result is built in a vector of this call's own: the compiler knows that its new buffer
+    // overlaps nothing else, and keeps the pass's places in registers, where writing into the
+    // caller's target made the pass about a fifth slower for short texts. Sized once for the whole
+    // result, so the pass never reallocates.
+    std::vector<String> out;
     out.reserve(s1.size() + s2.size());
     auto i1 = s1.begin(), end1 = s1.end();
     auto i2 = s2.begin(), end2 = s2.end();
@@ -64,6 +68,7 @@ void mergeInto(Array1& source1, Array2& source2, listArray& target) {
     // The rest of either array in one go: a range insert checks the capacity once, not per item.
     appendRest(out, i1, end1);
     appendRest(out, i2, end2);
+    target.items() = std::move(out);
 }
 
 }  // namespace detail
