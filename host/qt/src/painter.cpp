@@ -779,24 +779,39 @@ std::size_t captionsOf(const Form& form) {
     return captions;
 }
 
-QRect pixelsOf(const UIObject& o, const WindowLook& look) {
-    // The clip of each container on the way down, as the painter meets them.
-    std::vector<UIObject> chain;
-    for (UIObject c = o; c && c.objectClass() != ObjectClass::Form; c = c.container()) chain.push_back(c);
-    QRect clip = windowRectOf(o.form(), look.scale);
+namespace {
+
+// Where an object lies on the page, and the clip of its containers, as the painter meets them on
+// the way down to it.
+struct Placed {
     Point at;
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        at = placeOf(*it, at);
-        // Where an object paints does not depend on the style, only whether it covers all of it.
-        if (*it == o) return footprintOf(o, at, clip, look, false).ink;
-        clip = clip.intersected(pixelRect(look.scale, at, it->rect()));
-    }
-    return {};
+    QRect clip;
+};
+Placed placedOf(const UIObject& o, const QRect& window, const Scale& scale) {
+    const UIObject c = o.container();
+    if (!c || c.objectClass() == ObjectClass::Form) return {placeOf(o, Point()), window};
+    const Placed outer = placedOf(c, window, scale);
+    return {placeOf(o, outer.at), outer.clip.intersected(pixelRect(scale, outer.at, c.rect()))};
+}
+
+// Where an object paints does not depend on the style, only whether it covers all of it.
+QRect inkAt(const UIObject& o, const Placed& p, const WindowLook& look) {
+    return footprintOf(o, p.at, p.clip, look, false).ink;
+}
+
+}  // namespace
+
+QRect pixelsOf(const UIObject& o, const WindowLook& look) {
+    if (!o || o.objectClass() == ObjectClass::Form) return {};
+    return inkAt(o, placedOf(o, windowRectOf(o.form(), look.scale), look.scale), look);
 }
 
 QRegion damageOf(const view::Change& change, const FormWindow& widget) {
     const UIObject& o = change.object;
-    const QRect ink = pixelsOf(o, widget.look());
+    if (!o || o.objectClass() == ObjectClass::Form) return {};
+    const WindowLook& look = widget.look();
+    const Placed placed = placedOf(o, windowRectOf(o.form(), look.scale), look.scale);
+    const QRect ink = inkAt(o, placed, look);
     const view::ChangedRows& changed = change.rows;
     // A list whose rows changed and nothing else needs only those of them that are in view, but
     // the focused list of keyboard mode, whose focus mark may move to its top row, and a list
@@ -807,10 +822,12 @@ QRegion damageOf(const view::Change& change, const FormWindow& widget) {
     // A new count moves the slider, and a scroll bar that comes or goes changes every row's width.
     const bool counted = changed.countSeen >= 0;
     if (counted && (changed.countSeen > view::listVisibleRows(o)) != hasScrollBar(o)) return ink;
-    const ListRows rows = listRowsOf(o, o.pagePosition(), widget);
+    const ListRows rows = listRowsOf(o, placed.at, widget);
     const LongInt first = std::max(changed.first, rows.top + 1), last = std::min(changed.last, rows.top + rows.shown);
+    // The rows lie one below the other, so those that changed make one band.
     QRegion damage;
-    for (LongInt item = first; item <= last; ++item) damage += rows.row(item - rows.top - 1).intersected(ink);
+    if (first <= last)
+        damage = QRect(rows.row(first - rows.top - 1).topLeft(), rows.row(last - rows.top - 1).bottomRight()).intersected(ink);
     if (counted && rows.bar) damage += QRect(rows.bar->at, rows.bar->option.rect.size()).intersected(ink);
     return damage;
 }
