@@ -55,30 +55,18 @@ unsigned ChangeState::noteVisibility(bool visible, unsigned& unmarked) {
     return fresh;
 }
 
-unsigned ChangeState::noteItem(LongInt item) {
-    if (item < 1) return 0;
-    unsigned fresh = 0;
-    for (std::size_t r = 0; r < kChangeReaders; ++r) {
-        Marks& m = marks_[r];
-        if (!m.marked) fresh |= 1u << r;
-        m.marked = true;
-        m.byVisibility = false;
-        if (m.allRows) continue;
-        if (m.first == 0 || item < m.first) m.first = item;
-        if (item > m.last) m.last = item;
-    }
-    settle();
-    return fresh;
-}
+unsigned ChangeState::noteItem(LongInt item) { return item < 1 ? 0 : noteItems(item, item, -1); }
 
-unsigned ChangeState::noteCount(LongInt before, LongInt first, LongInt last) {
+unsigned ChangeState::noteCount(LongInt before, LongInt first, LongInt last) { return noteItems(first, last, before); }
+
+unsigned ChangeState::noteItems(LongInt first, LongInt last, LongInt countBefore) {
     unsigned fresh = 0;
     for (std::size_t r = 0; r < kChangeReaders; ++r) {
         Marks& m = marks_[r];
         if (!m.marked) fresh |= 1u << r;
         m.marked = true;
         m.byVisibility = false;
-        if (m.countSeen < 0) m.countSeen = before;
+        if (countBefore >= 0 && m.countSeen < 0) m.countSeen = countBefore;
         if (m.allRows) continue;
         if (m.first == 0 || first < m.first) m.first = first;
         if (last > m.last) m.last = last;
