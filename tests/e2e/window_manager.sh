@@ -75,6 +75,9 @@ marked() {
 shown_normal() {
   xprop -id "$window" WM_STATE | grep -q 'window state: Normal' && xwininfo -id "$window" | grep -q IsViewable
 }
+# A press in a window that is not active is let go when another window takes the activation, so
+# a click on a window that has just come back waits until it is the active one.
+active() { [[ $(xdotool getactivewindow 2>/dev/null) == "$window" ]]; }
 
 # openbox offers a minimise whatever a window asks for: a dialog that it minimised must come
 # back, or the modal dialog would be out of reach while its opener waits on it. The window may be
@@ -93,6 +96,7 @@ back_from_minimise() {  # WHAT WINDOW
   within "the $1 was never minimised" seen UnmapNotify
   within "the $1 stayed minimised" seen MapNotify
   within "the $1 came back but is not shown" shown_normal
+  within "the $1 came back but is not the active window" active
 }
 
 # #BUTTON4 (centre pixel 233, 261) opens the two-list dialog; its Cancel is at pixel (421, 432).
