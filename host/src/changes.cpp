@@ -57,8 +57,6 @@ unsigned ChangeState::noteVisibility(bool visible, unsigned& unmarked) {
 
 unsigned ChangeState::noteItem(LongInt item) { return item < 1 ? 0 : noteItems(item, item, -1); }
 
-unsigned ChangeState::noteCount(LongInt before, LongInt first, LongInt last) { return noteItems(first, last, before); }
-
 unsigned ChangeState::noteItems(LongInt first, LongInt last, LongInt countBefore) {
     unsigned fresh = 0;
     for (std::size_t r = 0; r < kChangeReaders; ++r) {
@@ -108,7 +106,7 @@ bool ChangeRecord::noteItems(Node* n, LongInt a, LongInt b) {
 }
 
 bool ChangeRecord::noteCount(Node* n, LongInt before, LongInt first, LongInt last) {
-    return add(n, n->changes.noteCount(before, first, last));
+    return add(n, n->changes.noteItems(first, last, before));
 }
 
 bool ChangeRecord::noteVisibility(Node* n, bool visible) {

@@ -79,9 +79,7 @@ private:
     unsigned noteWhole();
     unsigned noteAllRows();
     unsigned noteItem(LongInt item);
-    // The count changed from `before`, and with it items first..last.
-    unsigned noteCount(LongInt before, LongInt first, LongInt last);
-    // Both of the above: items first..last, and the count before where it changed (else -1).
+    // Items first..last; and where the count changed, from `countBefore`, that too (else -1).
     unsigned noteItems(LongInt first, LongInt last, LongInt countBefore);
     // The object is now `visible`, which it was not. `unmarked` gets the readers, as bits, whose
     // marks went because the object is back as they last saw it.
