@@ -260,6 +260,8 @@ QRegion damageOf(const view::Change& change, const FormWindow& widget);
 QRect windowRectOf(const Form& form, const Scale& scale);
 // A list object's scroll bar: there is one when its items do not fit.
 bool hasScrollBar(const UIObject& list);
+// Whether it would have one with `count` items.
+bool hasScrollBar(const UIObject& list, LongInt count);
 // Qt's style lays out the parts of a scroll bar from the top left corner of its option's
 // rectangle at (0, 0), so the option is in the bar's own coordinates and `at` places the bar in
 // the window.

@@ -793,6 +793,9 @@ Placed placedOf(const UIObject& o, const QRect& window, const Scale& scale) {
     const Placed outer = placedOf(c, window, scale);
     return {placeOf(o, outer.at), outer.clip.intersected(pixelRect(scale, outer.at, c.rect()))};
 }
+Placed placedOf(const UIObject& o, const WindowLook& look) {
+    return placedOf(o, windowRectOf(o.form(), look.scale), look.scale);
+}
 
 // Where an object paints does not depend on the style, only whether it covers all of it.
 QRect inkAt(const UIObject& o, const Placed& p, const WindowLook& look) {
@@ -803,14 +806,14 @@ QRect inkAt(const UIObject& o, const Placed& p, const WindowLook& look) {
 
 QRect pixelsOf(const UIObject& o, const WindowLook& look) {
     if (!o || o.objectClass() == ObjectClass::Form) return {};
-    return inkAt(o, placedOf(o, windowRectOf(o.form(), look.scale), look.scale), look);
+    return inkAt(o, placedOf(o, look), look);
 }
 
 QRegion damageOf(const view::Change& change, const FormWindow& widget) {
     const UIObject& o = change.object;
     if (!o || o.objectClass() == ObjectClass::Form) return {};
     const WindowLook& look = widget.look();
-    const Placed placed = placedOf(o, windowRectOf(o.form(), look.scale), look.scale);
+    const Placed placed = placedOf(o, look);
     const QRect ink = inkAt(o, placed, look);
     const view::ChangedRows& changed = change.rows;
     // A list whose rows changed and nothing else needs only those of them that are in view, but
@@ -821,7 +824,7 @@ QRegion damageOf(const view::Change& change, const FormWindow& widget) {
         return ink;
     // A new count moves the slider, and a scroll bar that comes or goes changes every row's width.
     const bool counted = changed.countSeen >= 0;
-    if (counted && (changed.countSeen > view::listVisibleRows(o)) != hasScrollBar(o)) return ink;
+    if (counted && hasScrollBar(o, changed.countSeen) != hasScrollBar(o)) return ink;
     const ListRows rows = listRowsOf(o, placed.at, widget);
     const LongInt first = std::max(changed.first, rows.top + 1), last = std::min(changed.last, rows.top + rows.shown);
     // The rows lie one below the other, so those that changed make one band.
@@ -832,9 +835,11 @@ QRegion damageOf(const view::Change& change, const FormWindow& widget) {
     return damage;
 }
 
-bool hasScrollBar(const UIObject& list) {
-    return list.objectClass() == ObjectClass::List && list.listCount() > view::listVisibleRows(list);
+bool hasScrollBar(const UIObject& list, LongInt count) {
+    return list.objectClass() == ObjectClass::List && count > view::listVisibleRows(list);
 }
+
+bool hasScrollBar(const UIObject& list) { return hasScrollBar(list, list.listCount()); }
 
 ScrollBar scrollBarOf(const UIObject& list, const FormWindow& widget) {
     ScrollBar bar;
