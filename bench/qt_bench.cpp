@@ -496,6 +496,15 @@ void timeCommand(benchmark::State& state, ListPair& pair, Texts t, std::size_t n
     if (!ok || !done) state.SkipWithError("the command did not move the items or was not shown");
 }
 
+// Registers a bulk command on a pair of lists of its own, as timeCommand times it.
+template <class Pair, class Command>
+void addCommand(const char* family, Texts t, std::size_t n, bool swap, Command command) {
+    add(benchName(family, t, n), [t, n, swap, command](benchmark::State& state) {
+        Pair pair;
+        timeCommand(state, pair, t, n, swap, [&pair, &command] { command(pair); });
+    })->Unit(benchmark::kMillisecond);
+}
+
 // The two-list dialog as a developer would build it with QDialog and fast list widgets.
 QDialog* makeDialog(const QStringList& first, const QStringList& second, PaintCounter& counter) {
     auto* dialog = new QDialog;
@@ -598,30 +607,12 @@ void registerListWidget(Texts t, std::size_t n) {
     })->Unit(benchmark::kMillisecond);
     // The bulk commands from the two halves: QListWidgets with one item a row, in bulk and one
     // by one, and QListViews whose models are reset.
-    add(benchName("qt/bulk_merge", t, n), [t, n](benchmark::State& state) {
-        WidgetPair pair;
-        timeCommand(state, pair, t, n, false, [&pair] { pair.mergeInto(1); });
-    })->Unit(benchmark::kMillisecond);
-    add(benchName("qt/bulk_swap", t, n), [t, n](benchmark::State& state) {
-        WidgetPair pair;
-        timeCommand(state, pair, t, n, true, [&pair] { pair.swap(); });
-    })->Unit(benchmark::kMillisecond);
-    add(benchName("qt/one_by_one_merge", t, n), [t, n](benchmark::State& state) {
-        WidgetPair pair;
-        timeCommand(state, pair, t, n, false, [&pair] { pair.mergeOneByOne(1); });
-    })->Unit(benchmark::kMillisecond);
-    add(benchName("qt/one_by_one_swap", t, n), [t, n](benchmark::State& state) {
-        WidgetPair pair;
-        timeCommand(state, pair, t, n, true, [&pair] { pair.swapOneByOne(); });
-    })->Unit(benchmark::kMillisecond);
-    add(benchName("qt/model_reset_merge", t, n), [t, n](benchmark::State& state) {
-        ModelPair pair;
-        timeCommand(state, pair, t, n, false, [&pair] { pair.mergeInto(1); });
-    })->Unit(benchmark::kMillisecond);
-    add(benchName("qt/model_reset_swap", t, n), [t, n](benchmark::State& state) {
-        ModelPair pair;
-        timeCommand(state, pair, t, n, true, [&pair] { pair.swap(); });
-    })->Unit(benchmark::kMillisecond);
+    addCommand<WidgetPair>("qt/bulk_merge", t, n, false, [](WidgetPair& p) { p.mergeInto(1); });
+    addCommand<WidgetPair>("qt/bulk_swap", t, n, true, [](WidgetPair& p) { p.swap(); });
+    addCommand<WidgetPair>("qt/one_by_one_merge", t, n, false, [](WidgetPair& p) { p.mergeOneByOne(1); });
+    addCommand<WidgetPair>("qt/one_by_one_swap", t, n, true, [](WidgetPair& p) { p.swapOneByOne(); });
+    addCommand<ModelPair>("qt/model_reset_merge", t, n, false, [](ModelPair& p) { p.mergeInto(1); });
+    addCommand<ModelPair>("qt/model_reset_swap", t, n, true, [](ModelPair& p) { p.swap(); });
 }
 
 #ifdef QXBENCH_QT_DISPLAY
