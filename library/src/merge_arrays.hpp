@@ -32,15 +32,33 @@ decltype(auto) take(Item& item) {
 }
 
 // Appends [from, to) to out, moving or copying each element as take() would.
-template <class Iterator>
-void appendRest(std::vector<String>& out, Iterator from, Iterator to) {
+template <class Out, class Iterator>
+void appendRest(Out& out, Iterator from, Iterator to) {
     if constexpr (std::is_const_v<std::remove_reference_t<decltype(*from)>>)
         out.insert(out.end(), from, to);
     else
         out.insert(out.end(), std::make_move_iterator(from), std::make_move_iterator(to));
 }
 
-// The merge itself, for the routines that merge arrays local to the call and can let their
+// The pass of every merge of the library: appends to out, sized for the result already, the items
+// of s1 and s2, taking at each step the lesser of the two front items, moved or copied as take()
+// would. The comparison is strict, so on a tie s2's item goes first.
+template <class Out, class Items1, class Items2>
+void mergeFronts(Items1& s1, Items2& s2, Out& out) {
+    auto i1 = s1.begin(), end1 = s1.end();
+    auto i2 = s2.begin(), end2 = s2.end();
+    while (i1 != end1 && i2 != end2) {
+        if (*i1 < *i2)
+            out.emplace_back(take(*i1++));
+        else
+            out.emplace_back(take(*i2++));
+    }
+    // The rest of either array in one go: a range insert checks the capacity once, not per item.
+    appendRest(out, i1, end1);
+    appendRest(out, i2, end2);
+}
+
+// The merge of two arrays, for the routines that merge arrays local to the call and can let their
 // strings move instead of being copied. Source and target must be different arrays.
 template <class Array1, class Array2>
 void mergeInto(Array1& source1, Array2& source2, listArray& target) {
@@ -56,18 +74,7 @@ void mergeInto(Array1& source1, Array2& source2, listArray& target) {
     // result, so the pass never reallocates.
     std::vector<String> out;
     out.reserve(s1.size() + s2.size());
-    auto i1 = s1.begin(), end1 = s1.end();
-    auto i2 = s2.begin(), end2 = s2.end();
-    while (i1 != end1 && i2 != end2) {
-        // Strictly less: an item of source2 that ties with source1's goes first.
-        if (*i1 < *i2)
-            out.push_back(take(*i1++));
-        else
-            out.push_back(take(*i2++));
-    }
-    // The rest of either array in one go: a range insert checks the capacity once, not per item.
-    appendRest(out, i1, end1);
-    appendRest(out, i2, end2);
+    mergeFronts(s1, s2, out);
     target.items() = std::move(out);
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "item_range.hpp"
+#include "merge_arrays.hpp"
 #include "qx/runtime.hpp"
 
 namespace qx::utils {
@@ -79,16 +80,7 @@ template <class Items1, class Items2>
 Texts merged(const Items1& s1, const Items2& s2) {
     Texts out;
     out.reserve(s1.size() + s2.size());
-    auto i1 = s1.begin(), end1 = s1.end();
-    auto i2 = s2.begin(), end2 = s2.end();
-    while (i1 != end1 && i2 != end2) {
-        if (*i1 < *i2)
-            out.emplace_back(*i1++);
-        else
-            out.emplace_back(*i2++);
-    }
-    for (; i1 != end1; ++i1) out.emplace_back(*i1);
-    for (; i2 != end2; ++i2) out.emplace_back(*i2);
+    detail::mergeFronts(s1, s2, out);
     return out;
 }
 
